@@ -1,0 +1,4 @@
+// Start-up, the command loop and shutdown.
+#pragma once
+
+[[noreturn]] void RunProgram();

@@ -1,0 +1,17 @@
+#include "console/run_time_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/terminal_backend.h"
+
+void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber) {
+    BackendStop(false);
+    std::string Line = "kivora: run-time error: cannot " + std::string(Operation) + " " + std::string(Target) + ": " +
+                       (ErrorNumber ? std::strerror(ErrorNumber) : "failed") + "\n";
+    std::fputs(Line.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(RunTimeErrorExitCode);
+}

@@ -1,0 +1,9 @@
+// Fatal run-time errors: a file that cannot be created or written, a device
+// that cannot be opened, memory exhausted. The terminal is restored first, then
+// one line names the operation, the file or device and the system's reason.
+#pragma once
+#include <string_view>
+
+inline constexpr int RunTimeErrorExitCode = 2;
+
+[[noreturn]] void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber);

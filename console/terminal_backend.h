@@ -1,0 +1,21 @@
+// The small set of functions that a terminal back end provides. Two back ends
+// implement them: terminal_ncurses.cpp, linked into the program, and
+// terminal_headless.cpp, linked into the unit tests. The choice is made at
+// link time.
+#pragma once
+
+// Takes over the terminal. A terminal that cannot run a full-screen program is
+// refused before anything is drawn: one line on standard error, exit code 1.
+void BackendStart();
+// Gives the terminal back. With ShowFinalPage the text of the final page (its
+// rows up to the last one that is not blank) is written after leaving
+// full-screen mode, in the terminal's own colours. Safe to call twice.
+void BackendStop(bool ShowFinalPage);
+// Draws the cell page, the cursor position and the cursor shape on the terminal.
+void BackendPresent();
+// Reads what the terminal has typed, translated to PC key codes and handed to
+// PushKey / PushExtendedKey (keyboard.h). With Wait it blocks until at least
+// one key arrived or a signal wants attention; without, it only takes what is
+// already there.
+void BackendFetchKeys(bool Wait);
+void BackendBell();

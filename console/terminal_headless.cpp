@@ -1,0 +1,87 @@
+// Headless back end: no terminal; keys come from the test's script and the
+// page stays in memory to be inspected.
+#include "console/terminal_headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "console/cell_screen.h"
+#include "console/keyboard.h"
+#include "console/terminal_backend.h"
+
+namespace {
+struct ScriptedKey {
+    uint8_t Code;
+    bool Extended;
+};
+struct KeyBatch {
+    std::vector<ScriptedKey> Keys;
+    bool TypedAhead;
+};
+std::deque<KeyBatch> Script;
+}  // namespace
+
+int HeadlessBellCount = 0;
+int HeadlessPresentCount = 0;
+int HeadlessScriptExhausted = 0;
+bool HeadlessStopped = false;
+
+void HeadlessKeys(std::string_view Keys) {
+    for (char C : Keys) Script.push_back({{{static_cast<uint8_t>(C), false}}, false});
+}
+
+void HeadlessBurst(std::string_view Keys) {
+    KeyBatch Batch{{}, false};
+    for (char C : Keys) Batch.Keys.push_back({static_cast<uint8_t>(C), false});
+    Script.push_back(Batch);
+}
+
+void HeadlessExtendedKey(uint8_t ScanCode) { Script.push_back({{{ScanCode, true}}, false}); }
+
+void HeadlessTypeAhead(std::string_view Keys) {
+    KeyBatch Batch{{}, true};
+    for (char C : Keys) Batch.Keys.push_back({static_cast<uint8_t>(C), false});
+    Script.push_back(Batch);
+}
+
+void HeadlessReset() {
+    Script.clear();
+    DiscardQueuedKeys();
+    HeadlessBellCount = 0;
+    HeadlessPresentCount = 0;
+    HeadlessScriptExhausted = 0;
+    HeadlessStopped = false;
+    ResetCellScreen();
+}
+
+bool HeadlessScriptEmpty() { return Script.empty(); }
+
+void BackendStart() {}
+
+void BackendStop(bool) { HeadlessStopped = true; }
+
+void BackendPresent() { ++HeadlessPresentCount; }
+
+void BackendBell() { ++HeadlessBellCount; }
+
+void BackendFetchKeys(bool Wait) {
+    if (Script.empty()) {
+        if (!Wait) return;
+        if (++HeadlessScriptExhausted > 10000) {
+            std::fprintf(stderr, "headless key script exhausted: the program keeps waiting for keys\n");
+            std::abort();
+        }
+        PushKey(27);
+        return;
+    }
+    if (!Wait && !Script.front().TypedAhead) return;
+    for (const ScriptedKey& Key : Script.front().Keys) {
+        if (Key.Extended)
+            PushExtendedKey(Key.Code);
+        else
+            PushKey(Key.Code);
+    }
+    Script.pop_front();
+}

@@ -1,0 +1,27 @@
+// Controls of the headless back end that the unit tests link instead of the
+// terminal. Keys come from a script of batches: a batch is handed to the
+// program when it waits for a key (and, for a typed-ahead batch, also when it
+// only looks whether a key is waiting); every key of one batch arrives at once.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Each byte is its own batch.
+void HeadlessKeys(std::string_view Keys);
+// All bytes in one batch (keys typed faster than the program reads them).
+void HeadlessBurst(std::string_view Keys);
+// An extended key (character 0 and its scan code) as its own batch.
+void HeadlessExtendedKey(uint8_t ScanCode);
+// One batch that arrives even when the program only polls (KeyPressed).
+void HeadlessTypeAhead(std::string_view Keys);
+// Empties the script and the counters and resets the cell screen.
+void HeadlessReset();
+// Keys still unread in the script.
+bool HeadlessScriptEmpty();
+
+extern int HeadlessBellCount;
+extern int HeadlessPresentCount;
+// How often the program waited for a key after the script had run out (Esc is
+// then given, so a test that scripted too few keys ends instead of hanging).
+extern int HeadlessScriptExhausted;
+extern bool HeadlessStopped;

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "console/cell_screen.h"
+#include "console/keyboard.h"
+#include "console/terminal_headless.h"
+
+class CellScreenTest : public testing::Test {
+protected:
+    void SetUp() override { HeadlessReset(); }
+};
+
+TEST_F(CellScreenTest, WritingIntoTheLastColumnWrapsAtOnce) {
+    SetWindow(10, 5, 14, 7);  // five columns, three rows
+    WriteText("abcde");
+    EXPECT_EQ(ScreenRowText(5, 10, 14), "abcde");
+    EXPECT_EQ(CursorColumn, 10);
+    EXPECT_EQ(CursorRow, 6);
+    WriteLine();  // a full line followed by a line end leaves an empty row
+    EXPECT_EQ(CursorRow, 7);
+    EXPECT_EQ(ScreenRowText(6, 10, 14), "     ");
+}
+
+TEST_F(CellScreenTest, PassingTheBottomScrollsOnlyTheWindow) {
+    WriteText("outside");
+    SetWindow(3, 2, 6, 3);
+    TextAttr = 0x1F;
+    WriteLine("ab");
+    WriteLine("cd");
+    WriteLine("ef");
+    EXPECT_EQ(ScreenRowText(2, 3, 6), "ef  ");  // the last line end scrolled once more
+    EXPECT_EQ(ScreenRowText(3, 3, 6), "    ");
+    EXPECT_EQ(ScreenRowText(1), "outside" + std::string(73, ' '));
+    EXPECT_EQ(CellAttr(6, 3), 0x1F);
+}
+
+TEST_F(CellScreenTest, InvalidWindowsAndPositionsAreIgnored) {
+    SetWindow(5, 5, 20, 10);
+    struct Case { int L, T, R, B; } Cases[] = {{0, 1, 10, 10}, {1, 0, 10, 10}, {1, 1, 81, 10}, {1, 1, 10, 26}, {11, 1, 10, 10}, {1, 11, 10, 10}};
+    for (const Case& C : Cases) {
+        SetWindow(C.L, C.T, C.R, C.B);
+        EXPECT_EQ(OutputWindow.Left, 5);
+        EXPECT_EQ(OutputWindow.Bottom, 10);
+    }
+    GotoXY(3, 2);
+    EXPECT_EQ(WhereX(), 3);
+    EXPECT_EQ(WhereY(), 2);
+    GotoXY(17, 1);  // one past the right edge
+    GotoXY(1, 7);   // one past the bottom
+    GotoXY(0, 1);
+    EXPECT_EQ(WhereX(), 3);
+    EXPECT_EQ(WhereY(), 2);
+}
+
+TEST_F(CellScreenTest, ControlCharacters) {
+    WriteText("abc\b\bX");
+    EXPECT_EQ(ScreenRowText(1, 1, 3), "aXc");
+    WriteText("\rZ");
+    EXPECT_EQ(ScreenRowText(1, 1, 3), "ZXc");
+    WriteText("\nQ");  // line feed keeps the column
+    EXPECT_EQ(CellChar(2, 2), 'Q');
+    WriteChar(7);
+    EXPECT_EQ(HeadlessBellCount, 1);
+    WriteChar(0);
+    WriteChar(219);
+    EXPECT_EQ(CellChar(3, 2), 0);
+    EXPECT_EQ(CellChar(4, 2), 219);
+    WriteText("\b\b\b\b\b\b\b");  // backspace stops at the left edge
+    EXPECT_EQ(CursorColumn, 1);
+}
+
+TEST_F(CellScreenTest, ColoursKeepTheOtherBits) {
+    TextAttr = 0x07;
+    SetBackground(1);
+    EXPECT_EQ(TextAttr, 0x17);
+    SetForeground(14);
+    EXPECT_EQ(TextAttr, 0x1E);
+    SetForeground(30);  // above 15: low four bits and blink
+    EXPECT_EQ(TextAttr, 0x9E);
+    SetBackground(15);
+    EXPECT_EQ(TextAttr, 0xFE);
+}
+
+TEST_F(CellScreenTest, ClearFillsTheWindowInTheCurrentColour) {
+    SetWindow(2, 2, 4, 3);
+    TextAttr = 0x4E;
+    WriteText("xyz");
+    GotoXY(2, 2);
+    ClearWindow();
+    EXPECT_EQ(WhereX(), 1);
+    EXPECT_EQ(WhereY(), 1);
+    EXPECT_EQ(ScreenRowText(2, 2, 4), "   ");
+    EXPECT_EQ(CellAttr(4, 3), 0x4E);
+    EXPECT_EQ(CellAttr(5, 3), 0x07);
+}
+
+TEST(LineInput, EditsAndEchoes) {
+    HeadlessReset();
+    HeadlessKeys("12x");
+    HeadlessKeys("\b");
+    HeadlessExtendedKey(75);  // arrows mean nothing here
+    HeadlessKeys("3\r");
+    EXPECT_EQ(ReadLine(), "123");
+    EXPECT_EQ(ScreenRowText(1, 1, 4), "123 ");
+    EXPECT_EQ(CursorRow, 2);
+    HeadlessKeys("abc\x1b" "d\r");
+    EXPECT_EQ(ReadLine(), "d");
+    HeadlessKeys(std::string(130, '7') + "\r");
+    EXPECT_EQ(ReadLine().size(), 126u);
+}
+
+TEST(KeyReading, ExtendedKeysComeAsZeroAndScanCode) {
+    HeadlessReset();
+    HeadlessExtendedKey(80);
+    HeadlessKeys("a");
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), 80);
+    EXPECT_FALSE(KeyPressed());  // a scripted key that is not typed ahead waits for a read
+    EXPECT_EQ(ReadKey(), 'a');
+    HeadlessTypeAhead("z");
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), 'z');
+}
