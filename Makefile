@@ -24,3 +24,11 @@ test: deps build
 
 clean:
 	rm -rf $(BUILD)
+
+install: build
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 755 $(BUILD)/kivora $(DESTDIR)$(PREFIX)/bin/kivora
+	install -m 644 kivora.1 $(DESTDIR)$(PREFIX)/share/man/man1/kivora.1
+
+uninstall:
+	rm -f $(DESTDIR)$(PREFIX)/bin/kivora $(DESTDIR)$(PREFIX)/share/man/man1/kivora.1

@@ -27,6 +27,18 @@ int HeadlessBellCount = 0;
 int HeadlessPresentCount = 0;
 int HeadlessScriptExhausted = 0;
 bool HeadlessStopped = false;
+std::vector<std::string> HeadlessWaitPages;
+
+std::string PageRowText(const std::string& Page, int Row, int First, int Last) {
+    std::string Text;
+    for (int Column = First; Column <= Last; ++Column)
+        Text += Page[static_cast<std::size_t>(((Row - 1) * ScreenWidth + (Column - 1)) * 2)];
+    return Text;
+}
+
+uint8_t PageCellAttr(const std::string& Page, int Column, int Row) {
+    return static_cast<uint8_t>(Page[static_cast<std::size_t>(((Row - 1) * ScreenWidth + (Column - 1)) * 2 + 1)]);
+}
 
 void HeadlessKeys(std::string_view Keys) {
     for (char C : Keys) Script.push_back({{{static_cast<uint8_t>(C), false}}, false});
@@ -53,6 +65,7 @@ void HeadlessReset() {
     HeadlessPresentCount = 0;
     HeadlessScriptExhausted = 0;
     HeadlessStopped = false;
+    HeadlessWaitPages.clear();
     ResetCellScreen();
 }
 
@@ -67,6 +80,7 @@ void BackendPresent() { ++HeadlessPresentCount; }
 void BackendBell() { ++HeadlessBellCount; }
 
 void BackendFetchKeys(bool Wait) {
+    if (Wait) HeadlessWaitPages.emplace_back(reinterpret_cast<const char*>(ScreenPage), ScreenPageBytes);
     if (Script.empty()) {
         if (!Wait) return;
         if (++HeadlessScriptExhausted > 10000) {

@@ -4,7 +4,9 @@
 // only looks whether a key is waiting); every key of one batch arrives at once.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Each byte is its own batch.
 void HeadlessKeys(std::string_view Keys);
@@ -25,3 +27,9 @@ extern int HeadlessPresentCount;
 // then given, so a test that scripted too few keys ends instead of hanging).
 extern int HeadlessScriptExhausted;
 extern bool HeadlessStopped;
+// A copy of the cell page each time the program waited for a key, in order:
+// what the user saw when asked. Cleared by HeadlessReset.
+extern std::vector<std::string> HeadlessWaitPages;
+// Row text and attribute of a page taken from HeadlessWaitPages.
+std::string PageRowText(const std::string& Page, int Row, int First = 1, int Last = 80);
+uint8_t PageCellAttr(const std::string& Page, int Column, int Row);
