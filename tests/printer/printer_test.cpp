@@ -1,0 +1,274 @@
+// The printer over the print spooler, against a private print server started
+// for this test program (tests/print_server/): its default queue writes every
+// job to a file, which is compared byte for byte with what was written. The
+// queue's state is changed with the spooler's own tools and requests, and the
+// status read back; a missing or silent server must give a time-out quickly.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console/printer.h"
+#include "console/run_time_error.h"
+
+static const char QueueName[] = "kivora-test";
+
+static std::string ServerDir;     // everything of the private server lives here
+static std::string ServerSocket;  // its CUPS_SERVER
+static std::string SkipReason;    // set when this machine cannot run the server
+static std::string StartFailure;  // set when the server should have started and did not
+
+static std::string ScriptPath(const char* Name) { return std::string(KIVORA_SOURCE_DIR) + "/tests/print_server/" + Name; }
+
+static std::string OutputPath() { return ServerDir + "/out/out.prn"; }
+
+static std::string ReadWholeFile(const std::string& Path) {
+    std::ifstream File(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+}
+
+// Runs a shell command with the private server as CUPS_SERVER; true on exit code 0.
+static bool RunShell(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }
+
+static http_t* ConnectToTestServer() {
+    return httpConnect2(ServerSocket.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000,
+                        nullptr);
+}
+
+// Number of jobs of the test queue: active ones only, or all that it kept.
+static int CountJobs(int WhichJobs) {
+    http_t* Http = ConnectToTestServer();
+    if (!Http) return -1;
+    cups_job_t* Jobs = nullptr;
+    int Count = cupsGetJobs2(Http, &Jobs, QueueName, 0, WhichJobs);
+    cupsFreeJobs(Count, Jobs);
+    httpClose(Http);
+    return Count;
+}
+
+// Waits (up to 10 s) until the queue has finished every job; false on time-out.
+static bool WaitForJobsDone() {
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < Deadline) {
+        if (CountJobs(CUPS_WHICHJOBS_ACTIVE) == 0) return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+// Sets the queue's state reasons as a printer driver would report them.
+static bool SetStateReasons(const char* Keyword) {
+    http_t* Http = ConnectToTestServer();
+    if (!Http) return false;
+    ipp_t* Request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    std::string Uri = std::string("ipp://localhost/printers/") + QueueName;
+    ippAddString(Request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Uri.c_str());
+    ippAddString(Request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", nullptr, Keyword);
+    ippDelete(cupsDoRequest(Http, Request, "/admin/"));
+    bool Done = cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    httpClose(Http);
+    return Done;
+}
+
+static double SecondsSince(std::chrono::steady_clock::time_point Start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+class PrinterTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (geteuid() != 0) {
+            SkipReason = "the private print server needs root";
+            return;
+        }
+        if (access("/usr/sbin/cupsd", X_OK) != 0 && std::system("command -v cupsd >/dev/null 2>&1") != 0) {
+            SkipReason = "cupsd is not installed";
+            return;
+        }
+        char Template[] = "/tmp/kivora-print-XXXXXX";
+        if (!mkdtemp(Template)) {
+            StartFailure = "cannot create a folder for the print server";
+            return;
+        }
+        ServerDir = Template;
+        std::string Command = ScriptPath("start-print-server.sh") + " " + ServerDir + " 2>&1";
+        std::string Output;
+        if (FILE* Pipe = popen(Command.c_str(), "r")) {
+            char Buffer[512];
+            while (std::fgets(Buffer, sizeof Buffer, Pipe)) Output += Buffer;
+            if (pclose(Pipe) != 0) StartFailure = "start-print-server.sh failed:\n" + Output;
+        } else {
+            StartFailure = "cannot run start-print-server.sh";
+        }
+        std::string Expected = "CUPS_SERVER=" + ServerDir + "/cups.sock\n";
+        if (StartFailure.empty() && Output.find(Expected) == std::string::npos)
+            StartFailure = "start-print-server.sh did not name the server:\n" + Output;
+        ServerSocket = ServerDir + "/cups.sock";
+        // Only the private server and its default queue count, whatever the
+        // account running the tests has chosen.
+        setenv("CUPS_SERVER", ServerSocket.c_str(), 1);
+        setenv("HOME", ServerDir.c_str(), 1);
+        unsetenv("PRINTER");
+        unsetenv("LPDEST");
+    }
+
+    static void TearDownTestSuite() {
+        if (ServerDir.empty()) return;
+        RunShell(ScriptPath("stop-print-server.sh") + " " + ServerDir);
+        // After a failure the server's folder stays, with its logs.
+        const testing::TestSuite* Suite = testing::UnitTest::GetInstance()->current_test_suite();
+        if (StartFailure.empty() && Suite && Suite->Passed())
+            RunShell("rm -rf " + ServerDir);
+        else
+            std::fprintf(stderr, "print server files kept in %s\n", ServerDir.c_str());
+    }
+
+    void SetUp() override {
+        if (!SkipReason.empty()) GTEST_SKIP() << SkipReason;
+        ASSERT_TRUE(StartFailure.empty()) << StartFailure;
+        setenv("CUPS_SERVER", ServerSocket.c_str(), 1);
+    }
+};
+
+TEST_F(PrinterTest, BothChannelsReachThePrinterByteForByteAsOneJob) {
+    std::string Codes = {27, 69, 13, 10};  // what the printer port sends first
+    std::string Report = "\r\n\r\n Title line\r\n";
+    Report += std::string("\0\x0c\x1b\xff\r\n", 6);
+    for (int Round = 0; Round < 40; ++Round)
+        for (int Byte = 0; Byte < 256; ++Byte) Report += static_cast<char>(Byte);
+    Report += "\x0c\r\n";
+    int JobsBefore = CountJobs(CUPS_WHICHJOBS_ALL);
+
+    ASSERT_TRUE(WriteToPrinter(Codes.data(), Codes.size()));
+    ASSERT_TRUE(WriteToPrinter(Report.data(), 7));
+    ASSERT_TRUE(WriteToPrinter(Report.data() + 7, Report.size() - 7));
+    auto Start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(SubmitPrinterJob()) << std::strerror(errno);
+    ASSERT_TRUE(WaitForJobsDone());
+    RecordProperty("job_latency_ms", static_cast<int>(SecondsSince(Start) * 1000));
+
+    EXPECT_EQ(ReadWholeFile(OutputPath()), Codes + Report);
+    EXPECT_EQ(CountJobs(CUPS_WHICHJOBS_ALL), JobsBefore + 1);
+
+    // Nothing pending: nothing is sent, not even an empty job.
+    EXPECT_TRUE(SubmitPrinterJob());
+    EXPECT_EQ(CountJobs(CUPS_WHICHJOBS_ALL), JobsBefore + 1);
+}
+
+TEST_F(PrinterTest, StatusFollowsTheQueueState) {
+    struct StatusCase {
+        const char* Name;
+        bool (*Make)();
+        bool (*Undo)();
+        uint8_t Expected;
+    };
+    static const StatusCase StatusCases[] = {
+        {"ready", [] { return true; }, [] { return true; }, 0},
+        {"stopped", [] { return RunShell("cupsdisable kivora-test"); }, [] { return RunShell("cupsenable kivora-test"); },
+         PrinterIoError},
+        {"rejecting", [] { return RunShell("cupsreject kivora-test"); }, [] { return RunShell("cupsaccept kivora-test"); },
+         PrinterIoError},
+        {"media empty", [] { return SetStateReasons("media-empty-error"); }, [] { return SetStateReasons("none"); },
+         PrinterOutOfPaper},
+        {"media needed", [] { return SetStateReasons("media-needed-warning"); },
+         [] { return SetStateReasons("none"); }, PrinterOutOfPaper},
+        {"unknown queue chosen", [] { return setenv("PRINTER", "no-such-queue", 1) == 0; },
+         [] { return unsetenv("PRINTER") == 0; }, PrinterTimeOut},
+    };
+    for (const StatusCase& Case : StatusCases) {
+        SCOPED_TRACE(Case.Name);
+        ASSERT_TRUE(Case.Make());
+        auto Start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ReadPrinterStatus(), Case.Expected);
+        EXPECT_LT(SecondsSince(Start), 1.5);
+        ASSERT_TRUE(Case.Undo());
+    }
+    EXPECT_EQ(ReadPrinterStatus(), 0);
+}
+
+TEST_F(PrinterTest, NoServerIsATimeOutAndAFailedJob) {
+    for (std::string Server : {ServerDir + "/no-such.sock", std::string("127.0.0.1:1")}) {
+        SCOPED_TRACE(Server);
+        setenv("CUPS_SERVER", Server.c_str(), 1);
+        auto Start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ReadPrinterStatus(), PrinterTimeOut);
+        EXPECT_LT(SecondsSince(Start), 1.5);
+        RecordProperty("no_server_status_ms", static_cast<int>(SecondsSince(Start) * 1000));
+
+        ASSERT_TRUE(WriteToPrinter("x\x0c", 2));  // appending cannot fail
+        errno = 0;
+        EXPECT_FALSE(SubmitPrinterJob());
+        EXPECT_NE(errno, 0);
+    }
+    // The failed jobs are dropped, not sent later to the server that is back.
+    setenv("CUPS_SERVER", ServerSocket.c_str(), 1);
+    int JobsBefore = CountJobs(CUPS_WHICHJOBS_ALL);
+    EXPECT_TRUE(SubmitPrinterJob());
+    EXPECT_EQ(CountJobs(CUPS_WHICHJOBS_ALL), JobsBefore);
+}
+
+TEST_F(PrinterTest, AQueueRejectingJobsFailsTheJob) {
+    ASSERT_TRUE(RunShell("cupsreject kivora-test"));
+    ASSERT_TRUE(WriteToPrinter("refused\x0c", 8));
+    errno = 0;
+    EXPECT_FALSE(SubmitPrinterJob());
+    EXPECT_NE(errno, 0);
+    ASSERT_TRUE(RunShell("cupsaccept kivora-test"));
+}
+
+TEST_F(PrinterTest, SilentServerIsATimeOutWithinAboutASecond) {
+    // A server that takes the connection and never answers.
+    std::string Path = ServerDir + "/silent.sock";
+    int Listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(Listener, 0);
+    sockaddr_un Address = {};
+    Address.sun_family = AF_UNIX;
+    std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Path.c_str());
+    ASSERT_EQ(bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    ASSERT_EQ(listen(Listener, 8), 0);
+    setenv("CUPS_SERVER", Path.c_str(), 1);
+
+    auto Start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadPrinterStatus(), PrinterTimeOut);
+    EXPECT_LT(SecondsSince(Start), 1.5);
+    RecordProperty("silent_server_status_ms", static_cast<int>(SecondsSince(Start) * 1000));
+    close(Listener);
+    unlink(Path.c_str());
+}
+
+// Runs Body in a child process that then ends normally; gives its exit code.
+static int ExitCodeOfChild(void (*Body)()) {
+    std::fflush(nullptr);
+    pid_t Child = fork();
+    if (Child == 0) {
+        Body();
+        std::exit(0);
+    }
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+TEST_F(PrinterTest, AJobPendingAtExitIsSubmitted) {
+    EXPECT_EQ(ExitCodeOfChild([] { WriteToPrinter("left at exit\x0c\r\n", 15); }), 0);
+    ASSERT_TRUE(WaitForJobsDone());
+    EXPECT_EQ(ReadWholeFile(OutputPath()), "left at exit\x0c\r\n");
+
+    // Losing it at exit is a run-time error.
+    EXPECT_EQ(ExitCodeOfChild([] {
+                  setenv("CUPS_SERVER", (ServerDir + "/no-such.sock").c_str(), 1);
+                  WriteToPrinter("lost", 4);
+              }),
+              RunTimeErrorExitCode);
+}
