@@ -1,0 +1,62 @@
+// The report's output channels and the halt check. Every line of a report goes
+// to the ReportDevice, bound either to the screen or to the printer; the
+// PrinterPort reaches the printer directly for the control codes and the form
+// feed of a halted print. Both printer channels feed the same print job, which
+// is handed to the spooler when the ReportDevice on paper closes.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+struct ReportChannel {
+    bool Open;
+    bool OnScreen;
+    // Sticky: once a write to the printer failed, the rest of the report is
+    // dropped, and the print counts as lost when the channel closes.
+    bool WriteFailed;
+};
+
+// The direct channel needs no opening of its own here (its bytes join the
+// print job); Open records that start-up has taken the port.
+struct PrinterChannel {
+    bool Open;
+};
+
+extern ReportChannel ReportDevice;
+// Blanks the writers put at the start of each line: 1 on screen, the left
+// margin setting on paper.
+extern int16_t Margin;
+extern PrinterChannel PrinterPort;
+// Set by a confirmed halt; every writer stops at its next checkpoint.
+extern bool ReportAborted;
+// Set when the last print could not be handed to the printer in full (a write
+// or the submission of the job failed); cleared when a report opens.
+extern bool ReportPrintLost;
+
+// Opens the printer port for the whole run. Nothing is sent and nothing can
+// fail here: the print job is opened by the first byte either channel sends.
+void StartPrinterPort();
+
+// Closes the device if it is still open (any error discarded), then binds it
+// to the screen or to the printer and opens it.
+void OpenReportDevice(bool ToScreen);
+// Closes the device. On paper the print job goes to the spooler; a failed
+// write or submission sets ReportPrintLost. Closing a closed device does nothing.
+void CloseReportDevice();
+
+// Report output. Not verified one by one: a failure is remembered and
+// everything after it is dropped. Writes to a closed device are dropped.
+void WriteToReport(std::string_view Text);
+// Text and a line end (carriage return, line feed).
+void WriteReportLine(std::string_view Text = {});
+// Margin blanks (none when Margin < 1).
+void WriteReportMargin();
+
+// Sends bytes through the printer port. False, with errno set, on failure.
+bool WriteToPrinterPort(std::string_view Bytes);
+
+// True when a key was waiting and the user then confirmed a halt.
+bool CheckHaltPrinting();
+// Reads keys until Y, N or Esc; writes the answer. True for Y.
+bool AskHaltPrinting();
+// A full checkpoint: true when the writer must stop.
+inline bool ReportMustStop() { return ReportAborted || CheckHaltPrinting(); }

@@ -1,0 +1,39 @@
+// The figures of one pregnancy report: today's date, the gestational age in
+// weeks and days, the month and trimester of the pregnancy, the span of each
+// trimester and the estimated due date, all counted from the profile's
+// estimated day of conception.
+#pragma once
+#include <cstdint>
+
+#include "calendar/date_serial.h"
+#include "profile/pregnancy_record.h"
+
+struct TrimesterSpan {
+    DateSerial Start;
+    DateSerial End;
+};
+
+struct ReportFiguresRecord {
+    DateSerial Today;
+    int16_t Week;          // completed weeks since the LMP-equivalent date
+    int16_t DayInWeek;     // days into the current week
+    uint8_t Month;         // Week div 4 + 1, not capped
+    uint8_t Trimester;     // 1 to 3, 0 before the first trimester
+    TrimesterSpan Trimesters[3];  // the first starts on the LMP-equivalent date
+    DateSerial DueDate;
+};
+
+// Filled once at the start of every report, read by the report's writers.
+extern ReportFiguresRecord ReportFigures;
+
+// Completes whichever of LmpEquivalent and Start is missing (Start wins when
+// both are valid; Start = LmpEquivalent + 14 days) and counts Today - Start
+// + 14 days as whole weeks and remaining days. With neither date valid both
+// counts are 0 and the dates are left alone. Leaves the short date style.
+void GestationalAge(DateSerial Today, DateSerial& LmpEquivalent, DateSerial& Start, int16_t& Week, int16_t& Day);
+// The due date from PregnancyStart: Naegele's rule (266 days) when UseNaegele
+// is set, otherwise 274 days for a first child and 269 for a later one; 0
+// when the start is no date.
+DateSerial EstimateDueDate(const PregnancyRecord& Record);
+// Fills ReportFigures for today; leaves the long date style in force.
+void ComputeReportFigures(const PregnancyRecord& Record);
