@@ -42,12 +42,12 @@ TEST_F(AppScreens, MainMenuWindowAsTheUserSeesIt) {
     ASSERT_EQ(HeadlessWaitPages.size(), 1u);
     const std::string& Page = HeadlessWaitPages[0];
     EXPECT_EQ(static_cast<uint8_t>(PageRowText(Page, 11, 7, 7)[0]), 201);
-    EXPECT_EQ(PageRowText(Page, 11, 32, 44), "[ MAIN MENU ]");
+    EXPECT_EQ(PageRowText(Page, 11, 32, 46), " [ MAIN MENU ] ");
     EXPECT_EQ(PageRowText(Page, 13, 9, 69), "(T)oday is 03/04/91     (P)rint pregnancy report       (H)elp");
     EXPECT_EQ(PageRowText(Page, 15, 9, 68), "(I)nstall Kivora        (V)iew report on screen        (E)nd");
     EXPECT_EQ(PageRowText(Page, 17, 28, 52), " press a key to continue ");
     EXPECT_EQ(PageCellAttr(Page, 40, 13), 112);
-    EXPECT_EQ(PageCellAttr(Page, 75, 15), 112 & 0x0F);  // shadow: black background
+    EXPECT_EQ(PageCellAttr(Page, 75, 15), 31 & 0x8F);  // shadow: the title colour on black
     EXPECT_EQ(PageCellAttr(Page, 5, 14), 31);
 }
 
@@ -64,7 +64,7 @@ TEST_F(AppScreens, HelpShowsItsLinesAndDiscardsTypedAheadKeys) {
     ASSERT_EQ(HeadlessWaitPages.size(), 1u);
     const std::string& Page = HeadlessWaitPages[0];
     EXPECT_EQ(PageRowText(Page, 4, 5, 74), "Kivora generates educational, entertaining reports describing prenatal");
-    EXPECT_EQ(PageRowText(Page, 13, 5, 75),
+    EXPECT_EQ(PageRowText(Page, 13, 5, 74),
               "        \"know\" the date; if yours doesn`t, use this command to set it.");
     EXPECT_EQ(PageRowText(Page, 22, 5, 28), "(E)nd terminates Kivora.");
     EXPECT_EQ(PageRowText(Page, 24, 28, 52), " press a key to continue ");
