@@ -83,11 +83,14 @@ void BackendFetchKeys(bool Wait) {
     if (Wait) HeadlessWaitPages.emplace_back(reinterpret_cast<const char*>(ScreenPage), ScreenPageBytes);
     if (Script.empty()) {
         if (!Wait) return;
-        if (++HeadlessScriptExhausted > 10000) {
+        if (++HeadlessScriptExhausted > 30000) {
             std::fprintf(stderr, "headless key script exhausted: the program keeps waiting for keys\n");
             std::abort();
         }
-        PushKey(27);
+        // Esc first; a field that refuses to end on Esc (a number with a gap)
+        // is then cleared with Ctrl-Y and accepted with Enter.
+        static const uint8_t Fallback[3] = {27, 25, 13};
+        PushKey(Fallback[(HeadlessScriptExhausted - 1) % 3]);
         return;
     }
     if (!Wait && !Script.front().TypedAhead) return;

@@ -23,8 +23,9 @@ bool HeadlessScriptEmpty();
 
 extern int HeadlessBellCount;
 extern int HeadlessPresentCount;
-// How often the program waited for a key after the script had run out (Esc is
-// then given, so a test that scripted too few keys ends instead of hanging).
+// How often the program waited for a key after the script had run out (Esc,
+// Ctrl-Y and Enter are then given in turn, so a test that scripted too few
+// keys ends instead of hanging).
 extern int HeadlessScriptExhausted;
 extern bool HeadlessStopped;
 // A copy of the cell page each time the program waited for a key, in order:
