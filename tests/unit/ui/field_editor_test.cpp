@@ -1,0 +1,214 @@
+// The field editor on the screen: key scripts through the headless keyboard,
+// the value and exit key it gives back, and the cells it leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "console/keyboard.h"
+#include "tests/unit/ui/ui_fixture.h"
+
+namespace {
+constexpr int Ext = 0x100;
+constexpr int Down = Ext + 80, Del = Ext + 83;
+
+void ScriptKeys(const std::vector<int>& Keys) {
+    for (int Key : Keys) {
+        if (Key >= Ext)
+            HeadlessExtendedKey(static_cast<uint8_t>(Key - Ext));
+        else
+            HeadlessKeys(std::string(1, static_cast<char>(Key)));
+    }
+}
+
+// The field starts at column 3 of row 2 of a window whose top left is (10, 5):
+// screen column 12, row 6.
+class FieldEditorTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        FillScreenPattern(31);
+        SetWindow(10, 5, 50, 10);
+        GotoXY(3, 2);
+    }
+    void ExpectBackAtStart() {
+        EXPECT_EQ(CursorColumn, 12);
+        EXPECT_EQ(CursorRow, 6);
+        EXPECT_EQ(TextAttr, 31);
+        EXPECT_FALSE(InsertMode);
+        EXPECT_EQ(ConsoleCursorShape, 0x0607);
+    }
+};
+}  // namespace
+
+TEST_F(FieldEditorTest, NumberScripts) {
+    struct NumberScript {
+        const char* Name;
+        int16_t Start;
+        int Width;
+        std::vector<int> Keys;
+        int16_t Value;
+        int ExitKey;
+        const char* Row;  // the field's cells afterwards
+        int Beeps;
+    } Scripts[] = {
+        {"two digits fill a field of two", 5, 2, {'4', '2'}, 42, 2, "42", 0},
+        {"a stray digit goes back to editing", 0, 3, {25, '1', ' ', '2', Del, 13}, 12, 1, " 12", 1},
+        {"an emptied field gives 0", 7, 3, {25, 13}, 0, 1, "  0", 1},
+        {"no number with Down goes back to editing", 5, 3, {'x', Down, '9', 13}, 9, 1, "  9", 1},
+        {"no number with Esc gives 0", 5, 3, {'x', 27}, 0, 0, "  0", 1},
+        {"Down hands back a good number", 17, 3, {Down}, 17, 80, " 17", 0},
+        {"beyond 16 bits the low bits; the field shows its first cells", 0, 5, {'9', '9', '9', '9', '9'}, -31073, 2,
+         "-3107", 0},
+        {"Ctrl-N brings back the start", 28, 3, {'3', '5', 14}, 28, 1, " 28", 0},
+    };
+    for (const NumberScript& S : Scripts) {
+        SCOPED_TRACE(S.Name);
+        SetUp();
+        ScriptKeys(S.Keys);
+        int16_t Value = S.Start;
+        int16_t ExitKey = -1;
+        EditField(Value, static_cast<int16_t>(S.Width), ExitKey);
+        EXPECT_EQ(Value, S.Value);
+        EXPECT_EQ(ExitKey, S.ExitKey);
+        EXPECT_EQ(ScreenRowText(6, 12, 11 + S.Width), S.Row);
+        EXPECT_EQ(CellAttr(12, 6), 31);
+        EXPECT_EQ(CellChar(12 + S.Width, 6), PatternChar(6));  // nothing right of the field
+        EXPECT_EQ(HeadlessBellCount, S.Beeps);
+        EXPECT_TRUE(HeadlessScriptEmpty());
+        ExpectBackAtStart();
+    }
+}
+
+TEST_F(FieldEditorTest, NumberFieldIsDrawnFromItsFirstCell) {
+    HeadlessKeys("\r");
+    int16_t Value = 5, ExitKey = -1;
+    EditField(Value, 2, ExitKey);
+    ASSERT_EQ(HeadlessWaitPages.size(), 1u);
+    const std::string& Asked = HeadlessWaitPages[0];
+    EXPECT_EQ(PageRowText(Asked, 6, 11, 14), std::string("f5\0f", 4));
+    EXPECT_EQ(PageCellAttr(Asked, 12, 6), 112);
+    EXPECT_EQ(PageCellAttr(Asked, 13, 6), 112);
+    EXPECT_EQ(PageCellAttr(Asked, 14, 6), 31);
+    EXPECT_EQ(ScreenRowText(6, 12, 13), " 5");
+}
+
+TEST_F(FieldEditorTest, TextScripts) {
+    struct TextScript {
+        const char* Name;
+        const char* Start;
+        int Width;
+        std::vector<int> Keys;
+        std::string Value;
+        int ExitKey;
+    } Scripts[] = {
+        {"a short name comes back blank-padded", "Ann", 30, {13}, "Ann" + std::string(27, ' '), 1},
+        {"a long text is cut to the field", "Elizabeth", 5, {13}, "Eliza", 1},
+        {"Esc keeps what was typed", "Ann", 5, {'E', 'v', 27}, "Evn  ", 0},
+        {"Ctrl-C", "Ann", 5, {3}, "Ann  ", 3},
+        {"Ctrl-S restores and editing goes on", "Ann", 5, {'x', 19, Ext + 79, 'e', 13}, "Anne ", 1},
+        {"Down is handed back", "yes", 3, {Down}, "yes", 80},
+        {"Ctrl-P changes no character", "Ann", 4, {16, 13}, "Ann ", 1},
+    };
+    for (const TextScript& S : Scripts) {
+        SCOPED_TRACE(S.Name);
+        SetUp();
+        ScriptKeys(S.Keys);
+        std::string Value = S.Start;
+        int16_t ExitKey = -1;
+        EditField(Value, static_cast<int16_t>(S.Width), ExitKey);
+        EXPECT_EQ(Value, S.Value);
+        EXPECT_EQ(ExitKey, S.ExitKey);
+        EXPECT_EQ(ScreenRowText(6, 12, 11 + S.Width), S.Value);
+        EXPECT_EQ(CellAttr(11 + S.Width, 6), 31);
+        ExpectBackAtStart();
+    }
+}
+
+TEST_F(FieldEditorTest, FieldColourDependsOnTheColourInForce) {
+    for (uint8_t InForce : {uint8_t{112}, uint8_t{31}, uint8_t{0x70 | 0x80}}) {
+        SetUp();
+        TextAttr = InForce;
+        HeadlessKeys("\r");
+        std::string Value = "ab";
+        int16_t ExitKey = -1;
+        EditField(Value, 2, ExitKey);
+        ASSERT_EQ(HeadlessWaitPages.size(), 1u);
+        EXPECT_EQ(PageCellAttr(HeadlessWaitPages[0], 12, 6), InForce == 112 ? 78 : 112);
+        EXPECT_EQ(CellAttr(12, 6), InForce);
+    }
+}
+
+TEST_F(FieldEditorTest, EveryEditStartsInOverwriteModeWithTheNormalCursor) {
+    CursorShape = 0x0B0C;  // as saved at start-up
+    HeadlessExtendedKey(82);
+    HeadlessKeys("X\r");
+    std::string Value = "abc";
+    int16_t ExitKey = -1;
+    EditField(Value, 4, ExitKey);
+    EXPECT_EQ(Value, "Xabc");
+    ASSERT_EQ(HeadlessWaitPages.size(), 3u);
+    EXPECT_FALSE(InsertMode);
+    EXPECT_EQ(ConsoleCursorShape, 0x0607);
+
+    GotoXY(3, 2);
+    HeadlessKeys("Y\r");
+    EditField(Value, 4, ExitKey);
+    EXPECT_EQ(Value, "Yabc");  // overwritten, not inserted
+    ShowCursor();
+    EXPECT_EQ(ConsoleCursorShape, 0x0B0C);
+}
+
+// Random keys, bursts of escape sequences and high bytes included, in a field
+// on the bottom row of its window that reaches the window's last column or
+// runs past it: only the field's cells inside the window may change, and a
+// text always comes back Width characters long.
+TEST_F(FieldEditorTest, AnyKeysStayInsideTheField) {
+    std::mt19937 Random(1991);
+    for (int Round = 0; Round < 60; ++Round) {
+        SCOPED_TRACE(Round);
+        UiTest::SetUp();
+        FillScreenPattern(31);
+        int Width = 1 + static_cast<int>(Random() % 20);
+        int WindowRight = 29 + std::max(1, Width - Round % 3);
+        SetWindow(30, 8, WindowRight, 9);
+        GotoXY(1, 2);
+        std::string Before = PageNow();
+        std::string Keys;
+        for (int I = 0; I < 40; ++I) {
+            unsigned Pick = Random() % 10;
+            if (Pick == 0)
+                Keys += "\x1B\x1B\x1B";
+            else if (Pick == 1)
+                Keys += std::string(1, '\0') + static_cast<char>(Random() % 256);
+            else
+                Keys += static_cast<char>(Random() % 256);
+        }
+        // Ctrl-\ is Break, which ends the process: not a key for this test.
+        for (char& Char : Keys)
+            if (Char == 28) Char = 29;
+        for (std::size_t I = 0; I < Keys.size(); I += 4) HeadlessBurst(Keys.substr(I, 4));
+        bool Number = Round % 2 == 1;
+        for (int Edit = 0; Edit < 6 && !HeadlessScriptEmpty(); ++Edit) {
+            int16_t ExitKey = -1;
+            if (Number) {
+                int16_t Value = static_cast<int16_t>(Random());
+                EditField(Value, static_cast<int16_t>(Width), ExitKey);
+            } else {
+                std::string Value(static_cast<std::size_t>(Random() % 90), static_cast<char>(Random() % 256));
+                EditField(Value, static_cast<int16_t>(Width), ExitKey);
+                EXPECT_EQ(Value.size(), static_cast<std::size_t>(Width));
+            }
+            GotoXY(1, 2);
+        }
+        DiscardQueuedKeys();
+        std::string After = PageNow();
+        for (int Row = 1; Row <= ScreenHeight; ++Row)
+            for (int Column = 1; Column <= ScreenWidth; ++Column) {
+                if (Row == 9 && Column >= 30 && Column <= WindowRight) continue;
+                std::size_t At = static_cast<std::size_t>(((Row - 1) * ScreenWidth + Column - 1) * 2);
+                ASSERT_EQ(After.substr(At, 2), Before.substr(At, 2)) << "column " << Column << " row " << Row;
+            }
+    }
+}

@@ -1,0 +1,178 @@
+// Kivora.DEF: reading, damaged files, saving and the full disk. Every test
+// works in a fresh temporary directory.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+
+#include "console/cell_screen.h"
+#include "console/run_time_error.h"
+#include "tests/unit/temp_directory.h"
+#include "ui/interface_services.h"
+#include "ui/key_waits.h"
+#include "ui/message_window.h"
+#include "ui/settings.h"
+
+namespace {
+void WriteFile(const std::string& Name, const std::string& Bytes) {
+    std::ofstream File(Name, std::ios::binary | std::ios::trunc);
+    File << Bytes;
+}
+
+std::string ReadFile(const std::string& Name) {
+    std::ifstream File(Name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+}
+
+void ExpectSettings(const SettingsRecord& Actual, const SettingsRecord& Expected) {
+    EXPECT_EQ(Actual.LeftMargin, Expected.LeftMargin);
+    EXPECT_EQ(Actual.TopMargin, Expected.TopMargin);
+    EXPECT_EQ(Actual.Reserved3, Expected.Reserved3);
+    EXPECT_EQ(Actual.Reserved4, Expected.Reserved4);
+    EXPECT_EQ(Actual.Reserved5, Expected.Reserved5);
+    EXPECT_EQ(Actual.PrimaryColour, Expected.PrimaryColour);
+    EXPECT_EQ(Actual.SecondaryColour, Expected.SecondaryColour);
+    EXPECT_EQ(Actual.PrinterCodes, Expected.PrinterCodes);
+    EXPECT_EQ(Actual.Reserved9, Expected.Reserved9);
+}
+
+const char DefaultFile[] = "1\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n3\r\n";
+
+// Something other than the defaults in every field, for telling a load from a reset.
+SettingsRecord Unusual() { return {9, 9, "x", "x", "x", 9, 9, "x", 'x'}; }
+
+class SettingsTest : public testing::Test {
+protected:
+    TempDirectory Directory;
+    void SetUp() override { Settings = Unusual(); }
+};
+}  // namespace
+
+TEST_F(SettingsTest, MissingFileGivesDefaults) {
+    LoadSettings();
+    ExpectSettings(Settings, DefaultSettings());
+}
+
+TEST_F(SettingsTest, DefaultsAreSavedAsNineLines) {
+    Settings = DefaultSettings();
+    SaveSettings();
+    EXPECT_EQ(ReadFile("Kivora.DEF"), DefaultFile);
+    EXPECT_FALSE(std::filesystem::exists("Kivora.DEF.tmp"));
+}
+
+TEST_F(SettingsTest, FileContents) {
+    const SettingsRecord Defaults = DefaultSettings();
+    struct FileCase {
+        const char* Name;
+        std::string Bytes;
+        SettingsRecord Expected;
+    } Cases[] = {
+        {"empty file", "", Defaults},
+        {"only the margin lines", "5\r\n7\r\n", Defaults},
+        {"a letter on line 1", "x\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n3\r\n", Defaults},
+        {"a number followed by text", "12ab\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n3\r\n", Defaults},
+        {"zero primary colour", "1\r\n3\r\n\r\n\r\nA:\r\n0\r\n112\r\n\r\n3\r\n", Defaults},
+        {"no line ends", "1 3 A: 31 112 27 3", Defaults},
+        {"line feeds alone do not end lines", "2\n4\n\n\nA:\n31\n112\n\n3\n", Defaults},
+        {"secondary colour 0 is accepted", "2\r\n4\r\nr3\r\nr4\r\nr5\r\n30\r\n0\r\n27\r\nZ\r\n",
+         {2, 4, "r3", "r4", "r5", 30, 0, "27", 'Z'}},
+        {"blanks and control characters before numbers; an empty number line",
+         "\t 2 junk\r\n\r\n\x01 4\r\nr3\r\nr4\r\nr5\r\n31\r\n112\r\n\r\n3\r\n",
+         {2, 4, "r3", "r4", "r5", 31, 112, "", '3'}},
+        {"long lines are cut", "1\r\n3\r\n" + std::string(100, 'a') + "\r\n" + std::string(41, 'b') + "\r\n" +
+                                   std::string(61, 'c') + "\r\n31\r\n112\r\n" + std::string(300, 'p') + "\r\n3\r\n",
+         {1, 3, std::string(66, 'a'), std::string(40, 'b'), std::string(60, 'c'), 31, 112, std::string(255, 'p'), '3'}},
+        {"beyond 16 bits the low bits; hexadecimal", "70000\r\n$10\r\n\r\n\r\n\r\n-65505\r\n$FFFF\r\n\r\n3\r\n",
+         {4464, 16, "", "", "", 31, -1, "", '3'}},
+        {"ends after line 8", "1\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n27", {1, 3, "", "", "A:", 31, 112, "27", 26}},
+        {"empty line 9", "1\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n\r\n", {1, 3, "", "", "A:", 31, 112, "", '\r'}},
+    };
+    for (const FileCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WriteFile("Kivora.DEF", C.Bytes);
+        Settings = Unusual();
+        LoadSettings();
+        ExpectSettings(Settings, C.Expected);
+    }
+}
+
+TEST_F(SettingsTest, AnyBytesLoadWithinTheCapacities) {
+    std::string Bytes;
+    for (int Repeat = 0; Repeat < 40; ++Repeat)
+        for (int Byte = 255; Byte >= 0; --Byte) Bytes += static_cast<char>((Byte * 7 + Repeat) & 0xFF);
+    WriteFile("Kivora.DEF", Bytes);
+    LoadSettings();
+    EXPECT_LE(Settings.Reserved3.size(), Reserved3Capacity);
+    EXPECT_LE(Settings.Reserved4.size(), Reserved4Capacity);
+    EXPECT_LE(Settings.Reserved5.size(), Reserved5Capacity);
+    EXPECT_LE(Settings.PrinterCodes.size(), PrinterCodesCapacity);
+}
+
+TEST_F(SettingsTest, SaveAndLoadGiveBackEveryField) {
+    const SettingsRecord Saved = {-5, 0, "reserved three  ", std::string(40, 'r'), "C:\\KIVORA", 287, 0, "27,64,1  ", 'Z'};
+    Settings = Saved;
+    SaveSettings();
+    Settings = Unusual();
+    LoadSettings();
+    ExpectSettings(Settings, Saved);
+}
+
+TEST_F(SettingsTest, SavingKeepsTheFilePermissions) {
+    WriteFile("Kivora.DEF", DefaultFile);
+    std::filesystem::permissions("Kivora.DEF", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Settings = DefaultSettings();
+    Settings.LeftMargin = 4;
+    SaveSettings();
+    EXPECT_EQ(ReadFile("Kivora.DEF").substr(0, 3), "4\r\n");
+    EXPECT_EQ(std::filesystem::status("Kivora.DEF").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
+    WriteFile("Kivora.DEF", DefaultFile);
+    std::filesystem::create_directory("Kivora.DEF.tmp");  // the new file cannot be made
+    SaveSettings();
+    EXPECT_EQ(ReadFile("Kivora.DEF"), DefaultFile);
+    std::filesystem::remove("Kivora.DEF.tmp");
+
+    std::filesystem::remove("Kivora.DEF");
+    std::filesystem::create_directory("Kivora.DEF");  // nor can the name be replaced
+    SaveSettings();
+    EXPECT_TRUE(std::filesystem::is_directory("Kivora.DEF"));
+    EXPECT_FALSE(std::filesystem::exists("Kivora.DEF.tmp"));
+    ExpectSettings(Settings, Unusual());
+}
+
+static void SaveOnFullDisk() {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with an error instead
+    struct rlimit Limit = {128, 128};  // room for the error line on the captured standard error
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    Settings.PrinterCodes = std::string(255, '7');
+    SaveSettings();
+    std::_Exit(0);
+}
+
+// A disk that fills during the save ends the program with a run-time error;
+// the previous file stays as it was and no partial file is left behind.
+TEST_F(SettingsTest, FullDiskStopsTheProgramAndKeepsTheOldFile) {
+    WriteFile("Kivora.DEF", DefaultFile);
+    // The forked child inherits the working directory; files may grow to 128 bytes only.
+    EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(RunTimeErrorExitCode), "cannot write Kivora.DEF");
+    EXPECT_EQ(ReadFile("Kivora.DEF"), DefaultFile);
+    EXPECT_FALSE(std::filesystem::exists("Kivora.DEF.tmp"));
+}
+
+TEST_F(SettingsTest, StartInterfaceServicesLoadsAllocatesAndSavesTheCursor) {
+    WriteFile("Kivora.DEF", "2\r\n4\r\n\r\n\r\n\r\n30\r\n113\r\n\r\n3\r\n");
+    ConsoleCursorShape = 0x0B0C;
+    StartInterfaceServices();
+    EXPECT_EQ(Settings.SecondaryColour, 113);
+    EXPECT_NE(ScreenSave, nullptr);
+    EXPECT_EQ(CursorShape, 0x0B0C);
+    ConsoleCursorShape = StartCursorShape;
+    CursorShape = StartCursorShape;
+}

@@ -1,0 +1,120 @@
+// The field editor on the screen: draws the FieldBuffer at the field's start
+// on the current line, reads keys, and redraws the final value in the colour
+// that was in force. Cells are written straight into the page and only inside
+// the output window, so a field that reaches the window's last column can
+// neither wrap nor scroll it.
+#include "ui/field_editor.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/cell_screen.h"
+#include "console/keyboard.h"
+#include "ui/field_buffer.h"
+#include "ui/message_window.h"
+
+bool InsertMode = false;
+
+static constexpr uint16_t InsertCursorShape = 0x0407;     // scan lines 4-7
+static constexpr uint16_t OverwriteCursorShape = 0x0607;  // scan lines 6-7
+static constexpr uint8_t FieldColour = 112;               // black on light grey
+static constexpr uint8_t FieldColourOnGrey = 78;          // yellow on red
+
+namespace {
+// Where the field stands: window-relative column and row of its first cell.
+struct FieldPlace {
+    int Column;
+    int Row;
+};
+}  // namespace
+
+// Writes Text from the field's start in Attr, without moving the cursor.
+static void DrawFieldText(const FieldPlace& Place, std::string_view Text, uint8_t Attr) {
+    CheckBreak();
+    int Y = OutputWindow.Top + Place.Row - 1;
+    if (Place.Row < 1 || Y > OutputWindow.Bottom) return;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        int X = OutputWindow.Left + Place.Column - 1 + static_cast<int>(I);
+        if (X < OutputWindow.Left || X > OutputWindow.Right) continue;
+        uint8_t* Cell = &ScreenPage[((Y - 1) * ScreenWidth + (X - 1)) * 2];
+        Cell[0] = static_cast<uint8_t>(Text[I]);
+        Cell[1] = Attr;
+    }
+}
+
+static void SetInsertMode(bool Insert) {
+    InsertMode = Insert;
+    SetCursorShape(Insert ? InsertCursorShape : OverwriteCursorShape);
+}
+
+static void SoundFieldBeeps(FieldBuffer& Field) {
+    for (; Field.Beeps > 0; --Field.Beeps) Beep();
+}
+
+// Runs the key loop until a key ends the edit; gives its exit key.
+static int16_t EditKeys(FieldBuffer& Field, const FieldPlace& Place, uint8_t Colour) {
+    for (;;) {
+        ClampFieldPosition(Field);
+        SoundFieldBeeps(Field);
+        GotoXY(Place.Column + Field.Position - 1, Place.Row);
+        uint8_t Key = ReadKey();
+        bool Extended = Key == 0;
+        if (Extended) Key = ReadKey();
+        bool Insert = InsertMode;
+        FieldKeyResult Result = HandleFieldKey(Field, Insert, Key, Extended);
+        if (Insert != InsertMode) SetInsertMode(Insert);
+        DrawFieldText(Place, Field.Cells, Colour);
+        if (Result.Ended) return Result.ExitKey;
+    }
+}
+
+// Set-up shared by both kinds: the place, the colours, the first drawing.
+static uint8_t StartField(const FieldBuffer& Field, FieldPlace& Place) {
+    Place = {WhereX(), WhereY()};
+    uint8_t Colour = TextAttr == FieldColour ? FieldColourOnGrey : FieldColour;
+    DrawFieldText(Place, Field.Cells, Colour);
+    return Colour;
+}
+
+// Puts the final value where the field was, in the colour that was in force.
+static void EndField(const FieldPlace& Place, uint8_t EntryColour, std::string_view Text) {
+    TextAttr = EntryColour;
+    GotoXY(Place.Column, Place.Row);
+    DrawFieldText(Place, Text, EntryColour);
+}
+
+void EditField(std::string& Value, int16_t Width, int16_t& ExitKey) {
+    uint8_t EntryColour = TextAttr;
+    FieldBuffer Field;
+    LoadTextField(Field, Value, Width);
+    FieldPlace Place;
+    uint8_t Colour = StartField(Field, Place);
+    ExitKey = EditKeys(Field, Place, Colour);
+    if (InsertMode) SetInsertMode(false);
+    Value = FieldText(Field);
+    EndField(Place, EntryColour, Value);
+}
+
+void EditField(int16_t& Value, int16_t Width, int16_t& ExitKey) {
+    uint8_t EntryColour = TextAttr;
+    FieldBuffer Field;
+    LoadNumberField(Field, Value, Width);
+    FieldPlace Place;
+    uint8_t Colour = StartField(Field, Place);
+    for (;;) {
+        ExitKey = EditKeys(Field, Place, Colour);
+        bool OneWord = NumberFieldIsOneWord(Field);
+        if (OneWord) {
+            if (InsertMode) SetInsertMode(false);
+            if (ConvertNumberField(Field, ExitKey, Value)) break;
+        }
+        // Back to editing: show the field as the check left it.
+        SoundFieldBeeps(Field);
+        DrawFieldText(Place, Field.Cells, Colour);
+    }
+    SoundFieldBeeps(Field);
+    // Right-aligned in the field; a number wider than the field shows its first Width characters.
+    std::string Shown = NumberText(Value, Field.Width);
+    Shown.resize(static_cast<std::size_t>(Field.Width));
+    EndField(Place, EntryColour, Shown);
+}

@@ -1,0 +1,188 @@
+// Loading and saving Kivora.DEF: nine CR LF lines, numbers in plain decimal,
+// texts as stored (trailing blanks included), the last line one character.
+#include "ui/settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/number_text.h"
+#include "console/run_time_error.h"
+
+SettingsRecord DefaultSettings() { return {1, 3, "", "", "A:", 31, 112, "", '3'}; }
+
+SettingsRecord Settings = DefaultSettings();
+
+// A settings file is a few hundred bytes; anything past this much is not
+// looked at, as if the file ended there (it keeps memory use bounded).
+static constexpr std::size_t MaxSettingsFileBytes = 4u << 20;
+
+static constexpr char EndOfFileChar = 26;
+
+namespace {
+// Reading position in the file's text, with the way a text file is read
+// field by field: a line ends at a carriage return.
+struct SettingsReader {
+    std::string_view Text;
+    std::size_t Pos = 0;
+    bool Failed = false;
+};
+}  // namespace
+
+static bool AtEnd(const SettingsReader& Reader) { return Reader.Pos >= Reader.Text.size(); }
+
+static uint8_t NextByte(const SettingsReader& Reader) { return static_cast<uint8_t>(Reader.Text[Reader.Pos]); }
+
+// Blanks and control characters (line ends included) separate numbers.
+static bool IsSeparator(uint8_t Byte) { return Byte <= ' '; }
+
+// The rest of the current line, its carriage return and one line feed after it.
+static void SkipRestOfLine(SettingsReader& Reader) {
+    while (!AtEnd(Reader) && NextByte(Reader) != '\r') ++Reader.Pos;
+    if (AtEnd(Reader)) return;
+    ++Reader.Pos;
+    if (!AtEnd(Reader) && NextByte(Reader) == '\n') ++Reader.Pos;
+}
+
+// A number may stand after empty lines; at the end of the file it is 0. A
+// value beyond 16 bits keeps its low 16 bits, like every number the program reads.
+static int16_t ReadNumber(SettingsReader& Reader) {
+    while (!AtEnd(Reader) && IsSeparator(NextByte(Reader))) ++Reader.Pos;
+    std::size_t Start = Reader.Pos;
+    while (!AtEnd(Reader) && !IsSeparator(NextByte(Reader))) ++Reader.Pos;
+    int16_t Number = 0;
+    if (Reader.Pos > Start) {
+        int32_t Value = 0;
+        int ErrorPosition = 0;
+        if (ParseWholeNumber(Reader.Text.substr(Start, Reader.Pos - Start), Value, ErrorPosition))
+            Number = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(Value) & 0xFFFFu));
+        else
+            Reader.Failed = true;
+    }
+    SkipRestOfLine(Reader);
+    return Number;
+}
+
+// The line up to its end, cut to the field's capacity.
+static std::string ReadText(SettingsReader& Reader, std::size_t Capacity) {
+    std::size_t Start = Reader.Pos;
+    while (!AtEnd(Reader) && NextByte(Reader) != '\r' && Reader.Pos - Start < Capacity) ++Reader.Pos;
+    std::string Text(Reader.Text.substr(Start, Reader.Pos - Start));
+    SkipRestOfLine(Reader);
+    return Text;
+}
+
+// The line's first character: a carriage return for an empty line, the
+// end-of-file character past the end.
+static char ReadChar(SettingsReader& Reader) {
+    char Char = AtEnd(Reader) ? EndOfFileChar : Reader.Text[Reader.Pos];
+    SkipRestOfLine(Reader);
+    return Char;
+}
+
+bool ReadSettingsText(std::string_view Text, SettingsRecord& Record) {
+    SettingsReader Reader{Text};
+    Record.LeftMargin = ReadNumber(Reader);
+    Record.TopMargin = ReadNumber(Reader);
+    Record.Reserved3 = ReadText(Reader, Reserved3Capacity);
+    Record.Reserved4 = ReadText(Reader, Reserved4Capacity);
+    Record.Reserved5 = ReadText(Reader, Reserved5Capacity);
+    Record.PrimaryColour = ReadNumber(Reader);
+    Record.SecondaryColour = ReadNumber(Reader);
+    Record.PrinterCodes = ReadText(Reader, PrinterCodesCapacity);
+    Record.Reserved9 = ReadChar(Reader);
+    // A zero primary colour also catches a file that ends before line 6.
+    return !Reader.Failed && Record.PrimaryColour != 0;
+}
+
+// The file's bytes, at most MaxSettingsFileBytes; false when it cannot be opened or read.
+static bool ReadSettingsFile(std::string& Text) {
+    std::FILE* File = std::fopen(SettingsFileName, "rb");
+    if (!File) return false;
+    Text.clear();
+    char Block[8192];
+    bool ReadFailed = false;
+    while (Text.size() < MaxSettingsFileBytes) {
+        std::size_t Wanted = std::min(sizeof Block, MaxSettingsFileBytes - Text.size());
+        std::size_t Got = std::fread(Block, 1, Wanted, File);
+        Text.append(Block, Got);
+        if (Got < Wanted) {
+            ReadFailed = std::ferror(File) != 0;
+            break;
+        }
+    }
+    std::fclose(File);  // a failure to close changes nothing that was read
+    return !ReadFailed;
+}
+
+void LoadSettings() {
+    std::string Text;
+    SettingsRecord Record = DefaultSettings();
+    if (!ReadSettingsFile(Text) || !ReadSettingsText(Text, Record)) Record = DefaultSettings();
+    Settings = Record;
+}
+
+static std::string SettingsFileText(const SettingsRecord& Record) {
+    auto Line = [](std::string_view Text) { return std::string(Text) + "\r\n"; };
+    auto Cut = [](const std::string& Text, std::size_t Capacity) { return std::string_view(Text).substr(0, Capacity); };
+    return Line(std::to_string(Record.LeftMargin)) + Line(std::to_string(Record.TopMargin)) +
+           Line(Cut(Record.Reserved3, Reserved3Capacity)) + Line(Cut(Record.Reserved4, Reserved4Capacity)) +
+           Line(Cut(Record.Reserved5, Reserved5Capacity)) + Line(std::to_string(Record.PrimaryColour)) +
+           Line(std::to_string(Record.SecondaryColour)) + Line(Cut(Record.PrinterCodes, PrinterCodesCapacity)) +
+           Line(std::string_view(&Record.Reserved9, 1));
+}
+
+static bool WriteAll(int Fd, std::string_view Data) {
+    while (!Data.empty()) {
+        ssize_t Written = write(Fd, Data.data(), Data.size());
+        if (Written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (Written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        Data.remove_prefix(static_cast<std::size_t>(Written));
+    }
+    return true;
+}
+
+// The new settings are written to a temporary file beside Kivora.DEF and put
+// in its place only once they are completely on disk. Writing over the file
+// directly would leave it truncated, and the user's settings lost, when the
+// disk fills half-way; this way a failed save keeps the previous file whole.
+void SaveSettings() {
+    static constexpr const char* TemporaryName = "Kivora.DEF.tmp";
+    int Fd = open(TemporaryName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Fd < 0) return;  // cannot be created: not saved, silently
+    // The replacement keeps the permissions the user gave the old file.
+    struct stat Old;
+    if (stat(SettingsFileName, &Old) == 0 && S_ISREG(Old.st_mode)) fchmod(Fd, Old.st_mode & 07777);
+    std::string Text = SettingsFileText(Settings);
+    bool Written = WriteAll(Fd, Text);
+    // A file system that cannot sync (EINVAL) has nothing more to write out.
+    if (Written && fsync(Fd) != 0 && errno != EINVAL) Written = false;
+    if (!Written) {
+        int Error = errno;
+        close(Fd);
+        unlink(TemporaryName);
+        RunTimeError("write", SettingsFileName, Error);
+    }
+    close(Fd);  // a failure to close is ignored
+    if (rename(TemporaryName, SettingsFileName) != 0) {
+        // Kivora.DEF cannot be replaced (a directory of that name, say): not saved, silently.
+        unlink(TemporaryName);
+        return;
+    }
+    // Make the new name itself durable; a directory that cannot sync changes nothing.
+    int Directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Directory >= 0) {
+        fsync(Directory);
+        close(Directory);
+    }
+}
