@@ -16,9 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     HeadlessReset();
     int Width = 1 + Data[0] % 60;
     bool Number = Data[1] & 1;
-    std::string_view Keys(reinterpret_cast<const char*>(Data + 2), Size - 2);
+    // Ctrl-\ (28) is Break, which ends the process by design: leave it out.
+    std::string Keys(reinterpret_cast<const char*>(Data + 2), Size - 2);
+    for (char& C : Keys)
+        if (C == 28) C = 29;
     // Every key its own batch, in slices of typed-ahead bursts.
-    for (std::size_t I = 0; I < Keys.size(); I += 3) HeadlessBurst(Keys.substr(I, 3));
+    for (std::size_t I = 0; I < Keys.size(); I += 3) HeadlessBurst(std::string_view(Keys).substr(I, 3));
     SetWindow(5, 5, 5 + Width + 1, 7);
     GotoXY(1, 2);
     uint8_t Before[ScreenPageBytes];

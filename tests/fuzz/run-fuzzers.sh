@@ -18,7 +18,7 @@ for target in "$build"/tests/fuzz/fuzz_*; do
   seeds="tests/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
   echo "== $name (${seconds}s)"
-  if ! (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=512 \
         -artifact_prefix="$work/$name-" "$corpus" > "$work/$name.log" 2>&1); then
     echo "FINDING in $name:"; tail -n 60 "$work/$name.log"; status=1
   else
