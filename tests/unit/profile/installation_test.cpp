@@ -14,19 +14,9 @@
 #include "profile/pregnancy_record.h"
 #include "ui/interface_services.h"
 #include "ui/settings.h"
-#include "../temp_directory.h"
+#include "../test_files.h"
 #include "test_services.h"
 #include "window_pages.h"
-
-static std::string ReadFileBytes(const char* Name) {
-    std::ifstream File(Name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(File), {});
-}
-
-static void WriteFileBytes(const char* Name, const std::string& Bytes) {
-    std::ofstream File(Name, std::ios::binary | std::ios::trunc);
-    File << Bytes;
-}
 
 // The six bytes of a positive whole number below 2^39 as a six-byte real,
 // worked out here independently of the calendar's conversion.

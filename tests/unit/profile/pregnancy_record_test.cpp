@@ -7,17 +7,7 @@
 
 #include "console/terminal_headless.h"
 #include "profile/pregnancy_record.h"
-#include "../temp_directory.h"
-
-static std::string ReadFileBytes(const char* Name) {
-    std::ifstream File(Name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(File), {});
-}
-
-static void WriteFileBytes(const char* Name, const std::string& Bytes) {
-    std::ofstream File(Name, std::ios::binary | std::ios::trunc);
-    File << Bytes;
-}
+#include "../test_files.h"
 
 TEST(PregnancyRecordFile, MissingOrShortFileIsRecreatedEmptyWithDefaults) {
     for (std::size_t Length : {std::size_t(0), std::size_t(1), std::size_t(151)}) {

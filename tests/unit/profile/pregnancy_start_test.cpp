@@ -14,14 +14,9 @@
 #include "profile/pregnancy_start.h"
 #include "ui/interface_services.h"
 #include "ui/settings.h"
-#include "../temp_directory.h"
+#include "../test_files.h"
 #include "test_services.h"
 #include "window_pages.h"
-
-static std::string ReadFileBytes(const char* Name) {
-    std::ifstream File(Name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(File), {});
-}
 
 class PregnancyStart : public testing::Test {
 protected:

@@ -11,23 +11,13 @@
 
 #include "console/cell_screen.h"
 #include "console/run_time_error.h"
-#include "tests/unit/temp_directory.h"
+#include "tests/unit/test_files.h"
 #include "ui/interface_services.h"
 #include "ui/key_waits.h"
 #include "ui/message_window.h"
 #include "ui/settings.h"
 
 namespace {
-void WriteFile(const std::string& Name, const std::string& Bytes) {
-    std::ofstream File(Name, std::ios::binary | std::ios::trunc);
-    File << Bytes;
-}
-
-std::string ReadFile(const std::string& Name) {
-    std::ifstream File(Name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
-}
-
 void ExpectSettings(const SettingsRecord& Actual, const SettingsRecord& Expected) {
     EXPECT_EQ(Actual.LeftMargin, Expected.LeftMargin);
     EXPECT_EQ(Actual.TopMargin, Expected.TopMargin);
@@ -60,7 +50,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaults) {
 TEST_F(SettingsTest, DefaultsAreSavedAsNineLines) {
     Settings = DefaultSettings();
     SaveSettings();
-    EXPECT_EQ(ReadFile("Kivora.DEF"), DefaultFile);
+    EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
     EXPECT_FALSE(std::filesystem::exists("Kivora.DEF.tmp"));
 }
 
@@ -93,7 +83,7 @@ TEST_F(SettingsTest, FileContents) {
     };
     for (const FileCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        WriteFile("Kivora.DEF", C.Bytes);
+        WriteFileBytes("Kivora.DEF", C.Bytes);
         Settings = Unusual();
         LoadSettings();
         ExpectSettings(Settings, C.Expected);
@@ -104,7 +94,7 @@ TEST_F(SettingsTest, AnyBytesLoadWithinTheCapacities) {
     std::string Bytes;
     for (int Repeat = 0; Repeat < 40; ++Repeat)
         for (int Byte = 255; Byte >= 0; --Byte) Bytes += static_cast<char>((Byte * 7 + Repeat) & 0xFF);
-    WriteFile("Kivora.DEF", Bytes);
+    WriteFileBytes("Kivora.DEF", Bytes);
     LoadSettings();
     EXPECT_LE(Settings.Reserved3.size(), Reserved3Capacity);
     EXPECT_LE(Settings.Reserved4.size(), Reserved4Capacity);
@@ -122,21 +112,21 @@ TEST_F(SettingsTest, SaveAndLoadGiveBackEveryField) {
 }
 
 TEST_F(SettingsTest, SavingKeepsTheFilePermissions) {
-    WriteFile("Kivora.DEF", DefaultFile);
+    WriteFileBytes("Kivora.DEF", DefaultFile);
     std::filesystem::permissions("Kivora.DEF", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Settings = DefaultSettings();
     Settings.LeftMargin = 4;
     SaveSettings();
-    EXPECT_EQ(ReadFile("Kivora.DEF").substr(0, 3), "4\r\n");
+    EXPECT_EQ(ReadFileBytes("Kivora.DEF").substr(0, 3), "4\r\n");
     EXPECT_EQ(std::filesystem::status("Kivora.DEF").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
-    WriteFile("Kivora.DEF", DefaultFile);
+    WriteFileBytes("Kivora.DEF", DefaultFile);
     std::filesystem::create_directory("Kivora.DEF.tmp");  // the new file cannot be made
     SaveSettings();
-    EXPECT_EQ(ReadFile("Kivora.DEF"), DefaultFile);
+    EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
     std::filesystem::remove("Kivora.DEF.tmp");
 
     std::filesystem::remove("Kivora.DEF");
@@ -159,15 +149,15 @@ static void SaveOnFullDisk() {
 // A disk that fills during the save ends the program with a run-time error;
 // the previous file stays as it was and no partial file is left behind.
 TEST_F(SettingsTest, FullDiskStopsTheProgramAndKeepsTheOldFile) {
-    WriteFile("Kivora.DEF", DefaultFile);
+    WriteFileBytes("Kivora.DEF", DefaultFile);
     // The forked child inherits the working directory; files may grow to 128 bytes only.
     EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(RunTimeErrorExitCode), "cannot write Kivora.DEF");
-    EXPECT_EQ(ReadFile("Kivora.DEF"), DefaultFile);
+    EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
     EXPECT_FALSE(std::filesystem::exists("Kivora.DEF.tmp"));
 }
 
 TEST_F(SettingsTest, StartInterfaceServicesLoadsAllocatesAndSavesTheCursor) {
-    WriteFile("Kivora.DEF", "2\r\n4\r\n\r\n\r\n\r\n30\r\n113\r\n\r\n3\r\n");
+    WriteFileBytes("Kivora.DEF", "2\r\n4\r\n\r\n\r\n\r\n30\r\n113\r\n\r\n3\r\n");
     ConsoleCursorShape = 0x0B0C;
     StartInterfaceServices();
     EXPECT_EQ(Settings.SecondaryColour, 113);
