@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/file_replacement.h"
 #include "console/run_time_error.h"
 
 PregnancyRecord CurrentPregnancy = {};
@@ -63,14 +64,28 @@ void LoadPregnancyRecord() {
 }
 
 void SavePregnancyRecord(PregnancyRecord Record) {
+    // The file must exist: a save opens it, and never creates it.
     int File = open(PregnancyFileName, O_RDWR | O_CLOEXEC);
     if (File < 0) RunTimeError("open", PregnancyFileName, errno);
-    if (!WriteFully(File, &Record, sizeof Record)) {
-        int Error = errno ? errno : EIO;
-        close(File);
-        RunTimeError("write", PregnancyFileName, Error);
+    // The new record and whatever followed the old one go to a temporary file
+    // that replaces "kivora.dat" only once it is completely written: a disk that
+    // fills part-way must not leave a record half old and half new.
+    int Error = 0;
+    std::string_view Image(reinterpret_cast<const char*>(&Record), sizeof Record);
+    ReplaceResult Result = ReplaceResult::NotCreated;
+    if (lseek(File, sizeof Record, SEEK_SET) >= 0) Result = ReplaceFile(PregnancyFileName, Image, File, Error);
+    if (Result == ReplaceResult::NotCreated) {
+        // No temporary file can be made here (a directory the user may not
+        // write to): the record is written in place, as the only way left.
+        if (lseek(File, 0, SEEK_SET) < 0 || !WriteFully(File, &Record, sizeof Record)) {
+            Error = errno ? errno : EIO;
+            close(File);
+            RunTimeError("write", PregnancyFileName, Error);
+        }
+        Result = ReplaceResult::Replaced;
     }
-    if (close(File) != 0) RunTimeError("close", PregnancyFileName, errno);
+    close(File);
+    if (Result != ReplaceResult::Replaced) RunTimeError("write", PregnancyFileName, Error);
 }
 
 std::string MotherNameText(const PregnancyRecord& Record) {

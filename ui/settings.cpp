@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "console/number_text.h"
+#include "console/file_replacement.h"
 #include "console/run_time_error.h"
 
 SettingsRecord DefaultSettings() { return {1, 3, "", "", "A:", 31, 112, "", '3'}; }
@@ -136,53 +134,18 @@ static std::string SettingsFileText(const SettingsRecord& Record) {
            Line(std::string_view(&Record.Reserved9, 1));
 }
 
-static bool WriteAll(int Fd, std::string_view Data) {
-    while (!Data.empty()) {
-        ssize_t Written = write(Fd, Data.data(), Data.size());
-        if (Written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (Written == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        Data.remove_prefix(static_cast<std::size_t>(Written));
-    }
-    return true;
-}
-
 // The new settings are written to a temporary file beside Kivora.DEF and put
 // in its place only once they are completely on disk. Writing over the file
 // directly would leave it truncated, and the user's settings lost, when the
 // disk fills half-way; this way a failed save keeps the previous file whole.
 void SaveSettings() {
-    static constexpr const char* TemporaryName = "Kivora.DEF.tmp";
-    int Fd = open(TemporaryName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (Fd < 0) return;  // cannot be created: not saved, silently
-    // The replacement keeps the permissions the user gave the old file.
-    struct stat Old;
-    if (stat(SettingsFileName, &Old) == 0 && S_ISREG(Old.st_mode)) fchmod(Fd, Old.st_mode & 07777);
-    std::string Text = SettingsFileText(Settings);
-    bool Written = WriteAll(Fd, Text);
-    // A file system that cannot sync (EINVAL) has nothing more to write out.
-    if (Written && fsync(Fd) != 0 && errno != EINVAL) Written = false;
-    if (!Written) {
-        int Error = errno;
-        close(Fd);
-        unlink(TemporaryName);
+    int Error;
+    switch (ReplaceFile(SettingsFileName, SettingsFileText(Settings), -1, Error)) {
+    case ReplaceResult::WriteFailed:
         RunTimeError("write", SettingsFileName, Error);
-    }
-    close(Fd);  // a failure to close is ignored
-    if (rename(TemporaryName, SettingsFileName) != 0) {
-        // Kivora.DEF cannot be replaced (a directory of that name, say): not saved, silently.
-        unlink(TemporaryName);
+    case ReplaceResult::NotCreated:  // cannot be created: not saved, silently
+    case ReplaceResult::NotRenamed:  // a directory of that name, say: not saved, silently
+    case ReplaceResult::Replaced:
         return;
-    }
-    // Make the new name itself durable; a directory that cannot sync changes nothing.
-    int Directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Directory >= 0) {
-        fsync(Directory);
-        close(Directory);
     }
 }
