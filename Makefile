@@ -32,3 +32,12 @@ install: build
 
 uninstall:
 	rm -f $(DESTDIR)$(PREFIX)/bin/kivora $(DESTDIR)$(PREFIX)/share/man/man1/kivora.1
+
+# The terminal benchmark against the peer program dialog (bench/README.md):
+# its own Release-with-debug-info build directory, figures as a table.
+BENCH_BUILD ?= build-bench
+bench:
+	@EXTRA_PACKAGES="dialog" scripts/install-deps.sh
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kivora terminal_bench
+	$(BENCH_BUILD)/bench/terminal_bench

@@ -1,0 +1,523 @@
+// The terminal benchmark: runs the real program and a peer full-screen
+// program (dialog) side by side in pseudo-terminals, alternating the two over
+// several runs, and prints the medians and their ratios: start-up to the first
+// complete screen, bytes sent to the terminal per screen, per keystroke and
+// per report page, CPU time of whole sessions and peak resident memory.
+//
+//     terminal_bench [--runs N] [--kivora PATH] [--dialog PATH] [--verbose]
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/pty_session.h"
+
+#ifndef KIVORA_BINARY
+#define KIVORA_BINARY "build/kivora"
+#endif
+
+// ---------------------------------------------------------------------------
+// Figures
+
+enum class TargetKind { None, RatioAtMost, KivoraAtMost };
+
+struct Measure {
+    const char* Name;
+    const char* Unit;
+    TargetKind Kind = TargetKind::None;
+    double Limit = 0;
+    std::vector<double> Kivora;
+    std::vector<double> Dialog;
+};
+
+enum MeasureIndex {
+    StartUpTime,
+    FirstScreenBytes,
+    TypedCharacterBytes,
+    ReportFirstPageBytes,
+    ReportNextPageBytes,
+    StartUpCpu,
+    ReportCpu,
+    InstallEscapeCpu,
+    InstallFullCpu,
+    StartUpMemory,
+    ReportMemory,
+    InstallFullMemory,
+    MeasureCount
+};
+
+static Measure Measures[MeasureCount] = {
+    {"start-up to first complete screen", "ms", TargetKind::RatioAtMost, 1.0, {}, {}},
+    {"bytes: first screen", "B", TargetKind::None, 0, {}, {}},
+    {"bytes: one character typed in a field", "B", TargetKind::KivoraAtMost, 16, {}, {}},
+    {"bytes: report page 1 (V -> page)", "B", TargetKind::None, 0, {}, {}},
+    {"bytes: report page 2 (key -> page)", "B", TargetKind::None, 0, {}, {}},
+    {"CPU: start-up, then end at once", "ms", TargetKind::None, 0, {}, {}},
+    {"CPU: session with complete report", "ms", TargetKind::None, 0, {}, {}},
+    {"CPU: installation, Esc at screen 1", "ms", TargetKind::None, 0, {}, {}},
+    {"CPU: installation, Enter throughout", "ms", TargetKind::None, 0, {}, {}},
+    {"peak RSS: start-up session", "KiB", TargetKind::RatioAtMost, 1.5, {}, {}},
+    {"peak RSS: report session", "KiB", TargetKind::RatioAtMost, 1.5, {}, {}},
+    {"peak RSS: full installation", "KiB", TargetKind::RatioAtMost, 1.5, {}, {}},
+};
+
+static bool Counting = false;  // false during the warm-up run
+static bool Verbose = false;
+static int Failures = 0;
+
+enum class Program { Kivora, Dialog };
+
+static void Record(MeasureIndex Index, Program Who, double Value) {
+    if (!Counting) return;
+    (Who == Program::Kivora ? Measures[Index].Kivora : Measures[Index].Dialog).push_back(Value);
+}
+
+static double Milliseconds(BenchClock::duration Span) {
+    return std::chrono::duration<double, std::milli>(Span).count();
+}
+
+static double CpuMilliseconds(const rusage& Usage) {
+    return Usage.ru_utime.tv_sec * 1e3 + Usage.ru_utime.tv_usec / 1e3 + Usage.ru_stime.tv_sec * 1e3 +
+           Usage.ru_stime.tv_usec / 1e3;
+}
+
+static double Median(std::vector<double> Values) {
+    if (Values.empty()) return 0;
+    std::sort(Values.begin(), Values.end());
+    std::size_t Middle = Values.size() / 2;
+    return Values.size() % 2 ? Values[Middle] : (Values[Middle - 1] + Values[Middle]) / 2;
+}
+
+// ---------------------------------------------------------------------------
+// The profile files
+
+// A whole number from 1 to 2^39 as a six-byte real: exponent byte biased by
+// 129, then the 39 fraction bits below the implicit leading 1, low byte first,
+// sign (0) in the top bit of the last byte.
+static std::string Real48FromWholeNumber(uint64_t Value) {
+    int Exponent = 63 - __builtin_clzll(Value);
+    uint64_t Fraction = (Value - (uint64_t{1} << Exponent)) << (39 - Exponent);
+    std::string Bytes(6, '\0');
+    Bytes[0] = static_cast<char>(Exponent + 129);
+    for (int Index = 1; Index < 6; ++Index) Bytes[Index] = static_cast<char>((Fraction >> (8 * (Index - 1))) & 0xFF);
+    Bytes[5] = static_cast<char>(Bytes[5] & 0x7F);
+    return Bytes;
+}
+
+// 15 January 1991 as a date serial, in the bytes a saved profile holds.
+static const std::string PregnancyStartBytes("\x95\x00\x00\x38\x0B\x73", 6);
+
+// The worked example: Jane Doe, pregnancy start 15 January 1991, Naegele's
+// rule, a 28-day cycle. With LmpDate also set (1 January 1991) the
+// installation's date check passes, so Enter leads through every screen.
+static std::string ExampleProfile(bool WithLmpDate) {
+    std::string Record(152, '\0');
+    const std::string Name = "Jane Doe";
+    Record[51] = static_cast<char>(Name.size());
+    Record.replace(52, Name.size(), Name);
+    Record.replace(83, 6, PregnancyStartBytes);
+    Record[90] = 1;
+    Record[91] = 28;
+    if (WithLmpDate) Record.replace(104, 6, Real48FromWholeNumber(1991001));
+    return Record;
+}
+
+static const char* const ReportDate = "1991-03-04";
+
+// ---------------------------------------------------------------------------
+// Sessions
+
+static std::string KivoraPath = KIVORA_BINARY;
+static std::string DialogPath;
+
+static void ReportFailure(const char* Scenario, PtySession& Session) {
+    ++Failures;
+    std::fprintf(stderr, "terminal_bench: %s: %s\n%s", Scenario, Session.Failure.c_str(),
+                 ScreenText(Session).c_str());
+    std::string Errors = ErrorOutput(Session);
+    if (!Errors.empty()) std::fprintf(stderr, "standard error: %s\n", Errors.c_str());
+}
+
+static bool KivoraMenuShown(PtySession& Session) {
+    return TextAt(Session, 28, 17, " press a key to continue ") &&
+           ScreenText(Session).find("(E)nd") != std::string::npos;
+}
+
+static bool KivoraNameScreenShown(PtySession& Session) {
+    std::string Screen = ScreenText(Session);
+    return Screen.find("Your Name= ") != std::string::npos &&
+           Screen.find("remaining options, at any point, press ESC.") != std::string::npos;
+}
+
+static bool KivoraPageShown(PtySession& Session) { return ScreenShows(Session, 24, "Press a key to continue"); }
+
+// The screen is no longer the one before the key and Also holds.
+static std::function<bool(PtySession&)> ChangedAnd(const std::string& Before,
+                                                   std::function<bool(PtySession&)> Also = nullptr) {
+    return [Before, Also](PtySession& Session) { return ScreenText(Session) != Before && (!Also || Also(Session)); };
+}
+
+static bool DialogButtonsShown(PtySession& Session, const char* Button) {
+    return ScreenText(Session).find(Button) != std::string::npos;
+}
+
+static bool DialogTextShown(PtySession& Session) { return DialogButtonsShown(Session, "EXIT"); }
+
+static bool DialogInputShown(PtySession& Session) { return DialogButtonsShown(Session, "<Cancel>"); }
+
+static bool StartAndWait(PtySession& Session, const SessionOptions& Options,
+                         const std::function<bool(PtySession&)>& Complete, BenchClock::time_point* FirstHeld) {
+    return StartSession(Session, Options) && WaitForScreen(Session, Complete, FirstHeld);
+}
+
+static void NoteEnd(PtySession& Session, MeasureIndex Cpu, int Memory, Program Who) {
+    Record(Cpu, Who, CpuMilliseconds(Session.Usage));
+    if (Memory >= 0) Record(static_cast<MeasureIndex>(Memory), Who, static_cast<double>(Session.Usage.ru_maxrss));
+}
+
+// Start-up: exec to the first complete screen, its bytes; then the end at once.
+static void StartUpKivora() {
+    PtySession Session;
+    BenchClock::time_point Complete;
+    if (!StartAndWait(Session, {{KivoraPath}, "", {}}, KivoraMenuShown, &Complete))
+        return ReportFailure("kivora start-up", Session);
+    Record(StartUpTime, Program::Kivora, Milliseconds(Complete - Session.Forked));
+    Record(FirstScreenBytes, Program::Kivora, static_cast<double>(Session.BytesRead));
+    SendKeys(Session, "E");
+    if (!WaitForEnd(Session)) return ReportFailure("kivora end", Session);
+    NoteEnd(Session, StartUpCpu, StartUpMemory, Program::Kivora);
+}
+
+static bool DialogMessageShown(PtySession& Session) {
+    return DialogButtonsShown(Session, "<  OK  >") &&
+           ScreenText(Session).find("first box") != std::string::npos;
+}
+
+static void StartUpDialog() {
+    PtySession Session;
+    BenchClock::time_point Complete;
+    SessionOptions Options = {{DialogPath, "--msgbox", "Kivora benchmark: the peer program's first box.", "10", "40"},
+                              "", {}};
+    if (!StartAndWait(Session, Options, DialogMessageShown, &Complete))
+        return ReportFailure("dialog start-up", Session);
+    Record(StartUpTime, Program::Dialog, Milliseconds(Complete - Session.Forked));
+    Record(FirstScreenBytes, Program::Dialog, static_cast<double>(Session.BytesRead));
+    SendKeys(Session, "\r");
+    if (!WaitForEnd(Session)) return ReportFailure("dialog end", Session);
+    NoteEnd(Session, StartUpCpu, StartUpMemory, Program::Dialog);
+}
+
+// One letter typed into the installation's name field.
+static void TypingKivora() {
+    PtySession Session;
+    if (!StartAndWait(Session, {{KivoraPath}, "", {}}, KivoraMenuShown, nullptr))
+        return ReportFailure("kivora typing: menu", Session);
+    SendKeys(Session, "I");
+    if (!WaitForScreen(Session, KivoraNameScreenShown)) return ReportFailure("kivora typing: name screen", Session);
+    unsigned long long Before = Session.BytesRead;
+    SendKeys(Session, "J");
+    if (!WaitForScreen(Session, [](PtySession& S) { return ScreenText(S).find("Your Name= J") != std::string::npos; }))
+        return ReportFailure("kivora typing: letter", Session);
+    Record(TypedCharacterBytes, Program::Kivora, static_cast<double>(Session.BytesRead - Before));
+}
+
+static void TypingDialog() {
+    PtySession Session;
+    SessionOptions Options = {{DialogPath, "--inputbox", "Your Name", "10", "40"}, "", {}};
+    if (!StartAndWait(Session, Options, DialogInputShown, nullptr)) return ReportFailure("dialog typing: box", Session);
+    unsigned long long Before = Session.BytesRead;
+    SendKeys(Session, "J");
+    // The field's frame is not ASCII: the letter follows a '?' in the row text.
+    if (!WaitForScreen(Session, [](PtySession& S) { return ScreenText(S).find("?J ") != std::string::npos; }))
+        return ReportFailure("dialog typing: letter", Session);
+    Record(TypedCharacterBytes, Program::Dialog, static_cast<double>(Session.BytesRead - Before));
+}
+
+// The report pages as the screen showed them (prompt row and trailing empty
+// rows left off), taken in the warm-up run: the peer shows the same text.
+static std::vector<std::string> ReportPages;
+
+static std::string PageText(PtySession& Session) {
+    std::vector<std::string> Rows;
+    for (int Row = 1; Row <= 23; ++Row) Rows.push_back(RowUtf8(Session, Row));
+    while (!Rows.empty() && Rows.back().empty()) Rows.pop_back();
+    std::string Text;
+    for (const std::string& Row : Rows) Text += Row + "\n";
+    return Text;
+}
+
+// The complete on-screen report: V, a key at every page prompt, then End.
+static void ReportKivora() {
+    PtySession Session;
+    if (!StartAndWait(Session, {{KivoraPath}, ReportDate, {{"kivora.dat", ExampleProfile(false)}}}, KivoraMenuShown,
+                      nullptr))
+        return ReportFailure("kivora report: menu", Session);
+    std::vector<std::string> Pages;
+    std::string Key = "V";
+    for (int Page = 1; Page <= 20; ++Page) {
+        std::string Before = ScreenText(Session);
+        unsigned long long BytesBefore = Session.BytesRead;
+        SendKeys(Session, Key);
+        if (!WaitForScreen(Session, ChangedAnd(Before, [](PtySession& S) {
+                               return KivoraPageShown(S) || KivoraMenuShown(S);
+                           })))
+            return ReportFailure("kivora report: page", Session);
+        if (KivoraMenuShown(Session)) break;
+        double Bytes = static_cast<double>(Session.BytesRead - BytesBefore);
+        if (Page == 1) Record(ReportFirstPageBytes, Program::Kivora, Bytes);
+        if (Page == 2) Record(ReportNextPageBytes, Program::Kivora, Bytes);
+        Pages.push_back(PageText(Session));
+        Key = "\r";
+    }
+    if (Pages.size() < 2) {
+        Session.Failure = "the report has fewer than two pages";
+        return ReportFailure("kivora report", Session);
+    }
+    SendKeys(Session, "E");
+    if (!WaitForEnd(Session)) return ReportFailure("kivora report: end", Session);
+    NoteEnd(Session, ReportCpu, ReportMemory, Program::Kivora);
+    if (ReportPages.empty()) ReportPages = Pages;
+}
+
+
+// The same pages, one text box each, Enter after each.
+static void ReportDialog() {
+    if (ReportPages.empty()) return;
+    SessionOptions Options = {{DialogPath}, ReportDate, {}};
+    for (std::size_t Page = 0; Page < ReportPages.size(); ++Page) {
+        std::string Name = "page" + std::to_string(Page + 1) + ".txt";
+        Options.Files.push_back({Name, ReportPages[Page]});
+        if (Page > 0) Options.Arguments.push_back("--and-widget");
+        for (const char* Argument : {"--textbox", Name.c_str(), "25", "80"}) Options.Arguments.push_back(Argument);
+    }
+    PtySession Session;
+    if (!StartAndWait(Session, Options, DialogTextShown, nullptr))
+        return ReportFailure("dialog report: page 1", Session);
+    for (std::size_t Page = 2; Page <= ReportPages.size(); ++Page) {
+        std::string Before = ScreenText(Session);
+        unsigned long long BytesBefore = Session.BytesRead;
+        SendKeys(Session, "\r");
+        if (!WaitForScreen(Session, ChangedAnd(Before, DialogTextShown)))
+            return ReportFailure("dialog report: page", Session);
+        // One page replacing another is the peer of both of the program's page figures.
+        if (Page == 2) {
+            Record(ReportFirstPageBytes, Program::Dialog, static_cast<double>(Session.BytesRead - BytesBefore));
+            Record(ReportNextPageBytes, Program::Dialog, static_cast<double>(Session.BytesRead - BytesBefore));
+        }
+    }
+    SendKeys(Session, "\r");
+    if (!WaitForEnd(Session)) return ReportFailure("dialog report: end", Session);
+    NoteEnd(Session, ReportCpu, ReportMemory, Program::Dialog);
+}
+
+// How many keys the full installation took, counted in the warm-up run: the
+// peer answers as many boxes.
+static int InstallationScreens = 0;
+
+// The installation from the menu: the first key at the name screen, then
+// Enter at every screen that follows until the menu is back; then End.
+static void InstallKivora(bool Escape) {
+    const char* Scenario = Escape ? "kivora installation (Esc)" : "kivora installation (Enter)";
+    PtySession Session;
+    if (!StartAndWait(Session, {{KivoraPath}, ReportDate, {{"kivora.dat", ExampleProfile(true)}}}, KivoraMenuShown,
+                      nullptr))
+        return ReportFailure(Scenario, Session);
+    SendKeys(Session, "I");
+    if (!WaitForScreen(Session, KivoraNameScreenShown)) return ReportFailure(Scenario, Session);
+    std::string Key = Escape ? "\033" : "\r";
+    int Keys = 0;
+    while (!KivoraMenuShown(Session)) {
+        if (++Keys > 30) {
+            Session.Failure = "the installation did not come back to the menu";
+            return ReportFailure(Scenario, Session);
+        }
+        std::string Before = ScreenText(Session);
+        SendKeys(Session, Key);
+        if (!WaitForScreen(Session, ChangedAnd(Before), nullptr)) return ReportFailure(Scenario, Session);
+        Key = "\r";
+    }
+    SendKeys(Session, "E");
+    if (!WaitForEnd(Session)) return ReportFailure(Scenario, Session);
+    if (Escape) {
+        NoteEnd(Session, InstallEscapeCpu, -1, Program::Kivora);
+    } else {
+        NoteEnd(Session, InstallFullCpu, InstallFullMemory, Program::Kivora);
+        if (InstallationScreens == 0) InstallationScreens = Keys;
+    }
+}
+
+// Input boxes, one per screen of the program's installation (one for the Esc path).
+static void InstallDialog(bool Escape) {
+    const char* Scenario = Escape ? "dialog installation (Esc)" : "dialog installation (Enter)";
+    int Boxes = Escape ? 1 : InstallationScreens;
+    if (Boxes == 0) return;
+    SessionOptions Options = {{DialogPath}, ReportDate, {}};
+    for (int Box = 1; Box <= Boxes; ++Box) {
+        if (Box > 1) Options.Arguments.push_back("--and-widget");
+        std::string Prompt = "Installation question " + std::to_string(Box);
+        for (const std::string& Argument : {std::string("--inputbox"), Prompt, std::string("10"), std::string("40")})
+            Options.Arguments.push_back(Argument);
+    }
+    PtySession Session;
+    if (!StartAndWait(Session, Options, DialogInputShown, nullptr)) return ReportFailure(Scenario, Session);
+    for (int Box = 2; Box <= Boxes; ++Box) {
+        std::string Before = ScreenText(Session);
+        SendKeys(Session, "\r");
+        if (!WaitForScreen(Session, ChangedAnd(Before, DialogInputShown)))
+            return ReportFailure(Scenario, Session);
+    }
+    SendKeys(Session, Escape ? "\033" : "\r");
+    if (!WaitForEnd(Session)) return ReportFailure(Scenario, Session);
+    if (Escape)
+        NoteEnd(Session, InstallEscapeCpu, -1, Program::Dialog);
+    else
+        NoteEnd(Session, InstallFullCpu, InstallFullMemory, Program::Dialog);
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+struct Scenario {
+    void (*Kivora)();
+    void (*Dialog)();
+};
+
+static const Scenario Scenarios[] = {
+    {StartUpKivora, StartUpDialog},
+    {TypingKivora, TypingDialog},
+    {ReportKivora, ReportDialog},
+    {[] { InstallKivora(true); }, [] { InstallDialog(true); }},
+    {[] { InstallKivora(false); }, [] { InstallDialog(false); }},
+};
+
+// The resident memory a child has before it execs anything: the pages of
+// this program that the fork copies. It is part of every peak figure.
+static long ForkedShareKiB() {
+    pid_t Child = fork();
+    if (Child == 0) _exit(0);
+    int Status = 0;
+    rusage Usage = {};
+    if (Child < 0 || wait4(Child, &Status, 0, &Usage) != Child) return -1;
+    return Usage.ru_maxrss;
+}
+
+static std::string FindOnPath(const std::string& Name) {
+    const char* Path = std::getenv("PATH");
+    std::string Directories = Path ? Path : "/usr/bin:/bin";
+    std::size_t Start = 0;
+    while (Start <= Directories.size()) {
+        std::size_t End = Directories.find(':', Start);
+        if (End == std::string::npos) End = Directories.size();
+        std::string Candidate = Directories.substr(Start, End - Start) + "/" + Name;
+        if (access(Candidate.c_str(), X_OK) == 0) return Candidate;
+        Start = End + 1;
+    }
+    return {};
+}
+
+static const char* TargetText(const Measure& Item, char* Buffer, std::size_t Size) {
+    switch (Item.Kind) {
+    case TargetKind::RatioAtMost:
+        std::snprintf(Buffer, Size, "ratio <= %.1f", Item.Limit);
+        break;
+    case TargetKind::KivoraAtMost:
+        std::snprintf(Buffer, Size, "kivora <= %.0f", Item.Limit);
+        break;
+    case TargetKind::None:
+        std::snprintf(Buffer, Size, "-");
+        break;
+    }
+    return Buffer;
+}
+
+static void PrintTable(int Runs) {
+    std::printf("\nKivora against dialog, medians of %d alternating runs each (TERM=xterm-256color, 80 x 25)\n\n",
+                Runs);
+    std::printf("%-40s %7s %10s %10s %7s  %-14s %s\n", "measure", "unit", "kivora", "dialog", "ratio", "target",
+                "met?");
+    for (const Measure& Item : Measures) {
+        double Kivora = Median(Item.Kivora);
+        double Dialog = Median(Item.Dialog);
+        double Ratio = Dialog > 0 ? Kivora / Dialog : 0;
+        const char* Met = "-";
+        if (Item.Kind == TargetKind::RatioAtMost) Met = Ratio <= Item.Limit ? "yes" : "NO";
+        if (Item.Kind == TargetKind::KivoraAtMost) Met = Kivora <= Item.Limit ? "yes" : "NO";
+        if (Item.Kivora.empty() || Item.Dialog.empty()) Met = "n/a";
+        char Target[32];
+        const char* Format = std::strcmp(Item.Unit, "ms") == 0 ? "%-40s %7s %10.2f %10.2f %7.2f  %-14s %s\n"
+                                                               : "%-40s %7s %10.0f %10.0f %7.2f  %-14s %s\n";
+        std::printf(Format, Item.Name, Item.Unit, Kivora, Dialog, Ratio, TargetText(Item, Target, sizeof Target), Met);
+    }
+}
+
+int main(int Count, char** Arguments) {
+    int Runs = 15;
+    std::string DialogName = "dialog";
+    for (int Index = 1; Index < Count; ++Index) {
+        std::string Option = Arguments[Index];
+        if (Option == "--runs" && Index + 1 < Count)
+            Runs = std::max(1, std::atoi(Arguments[++Index]));
+        else if (Option == "--kivora" && Index + 1 < Count)
+            KivoraPath = Arguments[++Index];
+        else if (Option == "--dialog" && Index + 1 < Count)
+            DialogName = Arguments[++Index];
+        else if (Option == "--verbose")
+            Verbose = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--kivora PATH] [--dialog PATH] [--verbose]\n", Arguments[0]);
+            return 2;
+        }
+    }
+    DialogPath = DialogName.find('/') == std::string::npos ? FindOnPath(DialogName) : DialogName;
+    if (DialogPath.empty() || access(DialogPath.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "terminal_bench: dialog not found (install the Debian package dialog)\n");
+        return 2;
+    }
+    if (access(KivoraPath.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "terminal_bench: %s is not an executable\n", KivoraPath.c_str());
+        return 2;
+    }
+    if (Real48FromWholeNumber(1991015) != PregnancyStartBytes) {
+        std::fprintf(stderr, "terminal_bench: the six-byte real encoder is wrong\n");
+        return 2;
+    }
+    std::printf("kivora: %s\ndialog: %s\n", KivoraPath.c_str(), DialogPath.c_str());
+
+    // A warm-up run first (files cached, report pages and installation screens
+    // learnt), not counted; then the counted runs, the order of the two
+    // programs swapped every run.
+    for (int Run = 0; Run <= Runs; ++Run) {
+        Counting = Run > 0;
+        for (const Scenario& Item : Scenarios) {
+            if (Run % 2 == 1) {
+                Item.Kivora();
+                Item.Dialog();
+            } else {
+                Item.Dialog();
+                Item.Kivora();
+            }
+        }
+        if (Run == 0) {
+            if (Failures > 0) {
+                std::fprintf(stderr, "terminal_bench: the warm-up run failed\n");
+                return 1;
+            }
+            std::printf("report: %zu pages; full installation: %d keys\n", ReportPages.size(), InstallationScreens);
+        }
+        if (Verbose && Counting) std::fprintf(stderr, "run %d of %d done\n", Run, Runs);
+    }
+    PrintTable(Runs);
+    std::printf("\nPeak RSS includes the pages a child inherits at fork from this bench: %ld KiB, alike for both.\n",
+                ForkedShareKiB());
+    if (Failures > 0) {
+        std::fprintf(stderr, "terminal_bench: %d sessions failed; their figures are missing\n", Failures);
+        return 1;
+    }
+    return 0;
+}
