@@ -1,10 +1,12 @@
 // The real terminal back end over ncursesw. It takes the terminal over, draws
 // the 80 x 25 cell page at the top left (only the cells that changed since the
-// last time), shows each code page 437 byte as its glyph and each TextAttr as
-// the nearest the terminal offers, reads keys and hands them on as PC codes,
-// and gives the terminal back on every way out. Curses rows and columns here
-// are 0-based; the cell page's are 1-based.
+// last time, through the terminal description's own strings), shows each code
+// page 437 byte as its glyph and each TextAttr as the nearest the terminal
+// offers, reads keys through curses and hands them on as PC codes, and gives
+// the terminal back on every way out. Terminal rows and columns here are
+// 0-based; the cell page's are 1-based.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -36,8 +38,6 @@ static std::string ClearString;
 
 static bool ColourTerminal = false;
 static bool SixteenColours = false;
-static short ColourPairs[16][8];  // 0: not allocated yet
-static int NextColourPair = 1;
 
 // PC colour order (black, blue, green, cyan, red, magenta, brown, light grey) in curses numbers.
 static constexpr short CursesColours[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
@@ -108,6 +108,290 @@ static void LearnTerminalKeys() {
     }
 }
 
+// The page is drawn by our own code, not by curses' refresh: curses ends
+// every refresh by putting the terminal back to plain colours, which costs
+// more than the change itself when one character is typed into a coloured
+// field. Curses is kept for the terminal modes and the keys. What the
+// terminal shows is tracked here: the cells, the pen and the cursor, so that
+// an update sends only the cells that changed and the pen changes they need.
+static std::string Pending;      // bytes for the terminal, written at the end of an update
+static int PenAttr = -1;         // the TextAttr the terminal's pen draws in; -1 unknown
+static bool AlternateCharset = false;  // the line-drawing set is selected
+static int TerminalRow = -1;     // where the terminal's cursor is, 0-based; -1 unknown
+static int TerminalColumn = -1;
+static const char* CursorAddress = nullptr;
+static const char* ResetAttributes = nullptr;
+static const char* ForegroundString = nullptr;
+static const char* BackgroundString = nullptr;
+static const char* BoldOn = nullptr;
+static const char* BlinkOn = nullptr;
+static const char* ReverseOn = nullptr;
+static const char* EraseCharacters = nullptr;
+static const char* EraseToLineEnd = nullptr;
+static bool BackColourErase = false;  // erasing leaves the pen's background, not the terminal's own
+static const char* RightCursor = nullptr;
+static const char* LineDrawingOn = nullptr;
+static const char* LineDrawingOff = nullptr;
+static bool SkipLastCell = false;  // writing the terminal's bottom-right cell would scroll it
+static char LineDrawingChars[128];  // the terminal's character for each VT100 line-drawing letter
+
+static const char* StringCapability(const char* Name) { return HasString(Name) ? tigetstr(Name) : nullptr; }
+
+static int AppendToPending(int Char) {
+    Pending += static_cast<char>(Char);
+    return Char;
+}
+
+static void Send(const char* Capability) {
+    if (Capability) tputs(Capability, 1, AppendToPending);
+}
+
+static void WritePending() {
+    std::size_t Done = 0;
+    while (Done < Pending.size()) {
+        ssize_t Wrote = write(STDOUT_FILENO, Pending.data() + Done, Pending.size() - Done);
+        if (Wrote > 0) {
+            Done += static_cast<std::size_t>(Wrote);
+        } else if (Wrote < 0 && errno == EINTR) {
+            continue;
+        } else if (Wrote < 0 && errno == EAGAIN) {
+            pollfd Output = {STDOUT_FILENO, POLLOUT, 0};
+            poll(&Output, 1, 100);
+        } else {
+            break;  // the terminal has gone; the next key read notices
+        }
+    }
+    Pending.clear();
+}
+
+static void LearnTerminalOutput() {
+    CursorAddress = tigetstr("cup");
+    ResetAttributes = StringCapability("sgr0");
+    ForegroundString = StringCapability("setaf");
+    BackgroundString = StringCapability("setab");
+    int Colours = tigetnum("colors");
+    ColourTerminal = ForegroundString && BackgroundString && Colours >= 8;
+    SixteenColours = ColourTerminal && Colours >= 16;
+    BoldOn = StringCapability("bold");
+    BlinkOn = StringCapability("blink");
+    ReverseOn = StringCapability("rev");
+    BackColourErase = tigetflag("bce") > 0;
+    EraseCharacters = StringCapability("ech");
+    EraseToLineEnd = StringCapability("el");
+    RightCursor = StringCapability("cuf");
+    SkipLastCell = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    std::memset(LineDrawingChars, 0, sizeof LineDrawingChars);
+    const char* Pairs = StringCapability("acsc");
+    LineDrawingOn = StringCapability("smacs");
+    LineDrawingOff = StringCapability("rmacs");
+    if (Pairs && LineDrawingOn && LineDrawingOff) {
+        for (; Pairs[0] && Pairs[1]; Pairs += 2) {
+            auto Letter = static_cast<unsigned char>(Pairs[0]);
+            if (Letter < 128) LineDrawingChars[Letter] = Pairs[1];
+        }
+    }
+}
+
+// The look of a TextAttr on this terminal.
+struct Pen {
+    int Foreground = -1;  // terminal colour number; -1 none
+    int Background = -1;
+    bool Bold = false;
+    bool Blink = false;
+    bool Reverse = false;
+};
+
+static Pen PenOf(uint8_t Attr) {
+    Pen Look;
+    int Foreground = Attr & 0x0F;
+    int Background = (Attr >> 4) & 7;
+    Look.Blink = (Attr & 0x80) != 0;
+    if (!ColourTerminal) {
+        Look.Bold = (Foreground & 8) != 0;
+        Look.Reverse = LightBackgrounds[Background];
+        return Look;
+    }
+    if (!SixteenColours && (Foreground & 8)) {
+        Look.Bold = true;
+        Foreground &= 7;
+    }
+    Look.Foreground = CursesColours[Foreground & 7] + (Foreground & 8);
+    Look.Background = CursesColours[Background];
+    return Look;
+}
+
+// Changes the pen to Attr: only the colours that differ, unless an attribute
+// must be switched off, which only the full reset can do.
+static void SetPen(uint8_t Attr) {
+    if (PenAttr == Attr) return;
+    Pen Want = PenOf(Attr);
+    Pen Have = PenAttr < 0 ? Pen{} : PenOf(static_cast<uint8_t>(PenAttr));
+    bool Reset = PenAttr < 0 || (Have.Bold && !Want.Bold) || (Have.Blink && !Want.Blink) ||
+                 (Have.Reverse && !Want.Reverse);
+    if (Reset) {
+        Send(ResetAttributes);
+        AlternateCharset = false;
+        Have = Pen{};
+    }
+    if (Want.Bold && !Have.Bold) Send(BoldOn);
+    if (Want.Blink && !Have.Blink) Send(BlinkOn);
+    if (Want.Reverse && !Have.Reverse) Send(ReverseOn);
+    if (Want.Foreground >= 0 && Want.Foreground != Have.Foreground) Send(tiparm(ForegroundString, Want.Foreground));
+    if (Want.Background >= 0 && Want.Background != Have.Background) Send(tiparm(BackgroundString, Want.Background));
+    PenAttr = Attr;
+}
+
+static void MoveTo(int Row, int Column) {
+    if (Row == TerminalRow && Column == TerminalColumn) return;
+    if (Row == TerminalRow && Column > TerminalColumn && TerminalColumn >= 0 && RightCursor)
+        Send(tiparm(RightCursor, Column - TerminalColumn));
+    else
+        Send(tiparm(CursorAddress, Row, Column));
+    TerminalRow = Row;
+    TerminalColumn = Column;
+}
+
+// The cursor moves on after a character; past the last column its place
+// depends on the terminal's wrapping, so it is taken as unknown.
+static void Advance(int Columns) {
+    TerminalColumn += Columns;
+    if (TerminalColumn >= ScreenWidth) TerminalRow = TerminalColumn = -1;
+}
+
+static void SendGlyph(uint8_t Char) {
+    char LineDrawing = GlyphShown[Char] ? 0 : CodePage437LookAlikes[Char].LineDrawing;
+    char Shown = LineDrawing ? LineDrawingChars[static_cast<unsigned char>(LineDrawing)] : 0;
+    if (Shown != 0) {
+        if (!AlternateCharset) Send(LineDrawingOn);
+        AlternateCharset = true;
+        Pending += Shown;
+        return;
+    }
+    if (AlternateCharset) Send(LineDrawingOff);
+    AlternateCharset = false;
+    if (GlyphShown[Char]) {
+        char Encoded[MB_LEN_MAX];
+        std::mbstate_t State{};
+        std::size_t Length = std::wcrtomb(Encoded, static_cast<wchar_t>(CodePage437Glyphs[Char]), &State);
+        if (Length != static_cast<std::size_t>(-1)) {
+            Pending.append(Encoded, Length);
+            return;
+        }
+    }
+    Pending += CodePage437LookAlikes[Char].Ascii;
+}
+
+// The terminal is exactly as large as the page: erasing to a row's end or the
+// whole screen touches nothing beyond the page.
+static bool TerminalFitsPage() { return LINES == ScreenHeight && COLS == ScreenWidth; }
+
+static bool IsBlank(uint8_t Char) { return CodePage437Glyphs[Char] == U' '; }
+
+// Erased cells look like blanks in Attr: the terminal erases in the pen's
+// colour, or Attr has no colour and no reverse video (bold and blink do not
+// change how a blank looks).
+static bool ErasesAs(uint8_t Attr) {
+    if (BackColourErase) return true;
+    Pen Look = PenOf(Attr);
+    return Look.Foreground < 0 && Look.Background < 0 && !Look.Reverse;
+}
+
+static bool CellShown(int Offset) {
+    return ShownPageValid && ShownPage[Offset] == ScreenPage[Offset] && ShownPage[Offset + 1] == ScreenPage[Offset + 1];
+}
+
+// Blanks in one colour from Column on, up to the first cell that differs.
+static int BlankRun(int Row, int Column) {
+    int Offset = (Row * ScreenWidth + Column) * 2;
+    uint8_t Attr = ScreenPage[Offset + 1];
+    int Length = 0;
+    while (Column + Length < ScreenWidth) {
+        int At = Offset + Length * 2;
+        if (!IsBlank(ScreenPage[At]) || ScreenPage[At + 1] != Attr) break;
+        ++Length;
+    }
+    return Length;
+}
+
+// Up to four unchanged cells before the next changed one, each a plain ASCII
+// character in the pen's colour: writing them again is shorter than a cursor move.
+static bool GapIsCheap(int Row, int Column) {
+    for (int Gap = 0; Gap < 4 && Column + Gap < ScreenWidth; ++Gap) {
+        int Offset = (Row * ScreenWidth + Column + Gap) * 2;
+        if (!CellShown(Offset)) return Gap > 0;
+        uint8_t Char = ScreenPage[Offset];
+        if (ScreenPage[Offset + 1] != PenAttr || !GlyphShown[Char] || CodePage437Glyphs[Char] >= 0x80) return false;
+    }
+    return false;
+}
+
+// The changed cells of one row, left to right; long runs of blanks are erased
+// rather than written, where the terminal erases in the current colour.
+static void DrawRow(int Row) {
+    for (int Column = 0; Column < ScreenWidth;) {
+        int Offset = (Row * ScreenWidth + Column) * 2;
+        if (SkipLastCell && TerminalFitsPage() && Row == ScreenHeight - 1 && Column == ScreenWidth - 1) break;
+        if (CellShown(Offset)) {
+            if (Row == TerminalRow && Column == TerminalColumn && !AlternateCharset && GapIsCheap(Row, Column)) {
+                SendGlyph(ScreenPage[Offset]);
+                Advance(1);
+            }
+            ++Column;
+            continue;
+        }
+        uint8_t Char = ScreenPage[Offset];
+        uint8_t Attr = ScreenPage[Offset + 1];
+        int Blanks = IsBlank(Char) ? BlankRun(Row, Column) : 0;
+        MoveTo(Row, Column);
+        SetPen(Attr);
+        bool Erasable = Blanks > 0 && ErasesAs(Attr);
+        if (Erasable && Column + Blanks == ScreenWidth && EraseToLineEnd && TerminalFitsPage()) {
+            Send(EraseToLineEnd);
+            Column = ScreenWidth;
+            continue;
+        }
+        if (Erasable && Blanks >= 8 && EraseCharacters) {
+            Send(tiparm(EraseCharacters, Blanks));
+            Column += Blanks;
+            continue;
+        }
+        SendGlyph(Char);
+        Advance(1);
+        ++Column;
+    }
+}
+
+// The most common colour of the page: a cleared screen starts in it.
+static uint8_t CommonAttr() {
+    int Counts[256] = {};
+    for (int Offset = 1; Offset < ScreenPageBytes; Offset += 2) ++Counts[ScreenPage[Offset]];
+    return static_cast<uint8_t>(std::max_element(Counts, Counts + 256) - Counts);
+}
+
+// Clears the screen. On a terminal the size of the page that clears in the
+// pen's colour, the shown page becomes blanks in the page's most common
+// colour; otherwise the screen is cleared in the terminal's own colours (what
+// lies beyond the page stays so) and every cell is drawn afresh.
+static void ClearTerminal() {
+    bool InPageColour = TerminalFitsPage();
+    uint8_t Attr = CommonAttr();
+    if (InPageColour) {
+        SetPen(Attr);
+    } else {
+        Send(ResetAttributes);
+        PenAttr = -1;
+    }
+    if (AlternateCharset) Send(LineDrawingOff);
+    AlternateCharset = false;
+    Send(ClearString.c_str());
+    TerminalRow = TerminalColumn = 0;
+    ShownPageValid = InPageColour && ErasesAs(Attr);
+    for (int Offset = 0; Offset < ScreenPageBytes; Offset += 2) {
+        ShownPage[Offset] = ' ';
+        ShownPage[Offset + 1] = Attr;
+    }
+}
+
 static void RestoreAtExit() { BackendStop(false); }
 
 void BackendStart() {
@@ -123,11 +407,13 @@ void BackendStart() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(EscapeDelayMilliseconds);
-    if (has_colors() && start_color() == OK) {
-        use_default_colors();
-        ColourTerminal = true;
-        SixteenColours = COLORS >= 16;
-    }
+    // Curses never draws: the page goes out through DrawRow, and stdscr stays
+    // untouched so that a key read never refreshes it.
+    untouchwin(stdscr);
+    LearnTerminalOutput();
+    PenAttr = -1;
+    AlternateCharset = false;
+    TerminalRow = TerminalColumn = -1;
     ClearString = HasString("clear") ? tigetstr("clear") : "\033[H\033[2J";
     FindShownGlyphs();
     LearnTerminalKeys();
@@ -140,83 +426,42 @@ void BackendStart() {
     Started = true;
 }
 
-static short ColourPair(int Foreground, int Background) {
-    short& Pair = ColourPairs[Foreground][Background];
-    if (Pair == 0 && NextColourPair < COLOR_PAIRS) {
-        short CursesForeground = static_cast<short>(CursesColours[Foreground & 7] + (Foreground & 8));
-        if (init_pair(static_cast<short>(NextColourPair), CursesForeground, CursesColours[Background]) == OK)
-            Pair = static_cast<short>(NextColourPair++);
-    }
-    return Pair;  // 0, the terminal's own colours, once the pairs have run out
-}
-
-static void CellLook(uint8_t Attr, attr_t& Attributes, short& Pair) {
-    int Foreground = Attr & 0x0F;
-    int Background = (Attr >> 4) & 7;
-    Attributes = (Attr & 0x80) ? A_BLINK : A_NORMAL;
-    Pair = 0;
-    if (!ColourTerminal) {
-        if (Foreground & 8) Attributes |= A_BOLD;
-        if (LightBackgrounds[Background]) Attributes |= A_REVERSE;
-        return;
-    }
-    if (!SixteenColours && (Foreground & 8)) {
-        Attributes |= A_BOLD;
-        Foreground &= 7;
-    }
-    Pair = ColourPair(Foreground, Background);
-}
-
-static void DrawCell(int Row, int Column, uint8_t Char, uint8_t Attr) {
-    attr_t Attributes;
-    short Pair;
-    CellLook(Attr, Attributes, Pair);
-    if (GlyphShown[Char]) {
-        wchar_t Glyph[2] = {static_cast<wchar_t>(CodePage437Glyphs[Char]), 0};
-        cchar_t Cell;
-        setcchar(&Cell, Glyph, Attributes, Pair, nullptr);
-        mvwadd_wch(stdscr, Row, Column, &Cell);
-        return;
-    }
-    const CodePage437LookAlike& LookAlike = CodePage437LookAlikes[Char];
-    chtype Shown = LookAlike.LineDrawing ? NCURSES_ACS(LookAlike.LineDrawing) : static_cast<chtype>(LookAlike.Ascii);
-    mvwaddch(stdscr, Row, Column, Shown | Attributes | static_cast<chtype>(COLOR_PAIR(Pair)));
-}
-
 // 0 hidden, 1 normal, 2 block (the insert-mode shape, scan lines 4 to 7).
 static int CursorVisibility() {
     if (ConsoleCursorShape & 0x2000) return 0;
     return (ConsoleCursorShape & 0x1F1F) == 0x0407 ? 2 : 1;
 }
 
-// curs_set(2) only makes the cursor "very visible", which many terminals show
-// as blinking; where the terminal sets cursor styles (Ss), the block is asked
-// for outright, and the terminal's own style is put back afterwards.
+// The "very visible" cursor is only blinking on many terminals; where the
+// terminal sets cursor styles (Ss), the block is asked for outright, and the
+// terminal's own style is put back afterwards.
 static void SetCursorVisibility(int Visibility) {
     if (Visibility == ShownCursorVisibility) return;
-    curs_set(Visibility);
-    if ((Visibility == 2 || ShownCursorVisibility == 2) && HasString("Ss")) {
-        tputs(tiparm(tigetstr("Ss"), Visibility == 2 ? 2 : 0), 1, PutToStandardOutput);
-        std::fflush(stdout);
-    }
+    static const char* const Shapes[3] = {"civis", "cnorm", "cvvis"};
+    Send(StringCapability(Shapes[Visibility]));
+    if ((Visibility == 2 || ShownCursorVisibility == 2) && HasString("Ss"))
+        Send(tiparm(tigetstr("Ss"), Visibility == 2 ? 2 : 0));
     ShownCursorVisibility = Visibility;
 }
 
 static void ShowCursor() {
     SetCursorVisibility(CursorVisibility());
-    wmove(stdscr, std::clamp(CursorRow, 1, ScreenHeight) - 1, std::clamp(CursorColumn, 1, ScreenWidth) - 1);
+    MoveTo(std::clamp(CursorRow, 1, ScreenHeight) - 1, std::clamp(CursorColumn, 1, ScreenWidth) - 1);
 }
 
 static void ShowEnlargeRequest() {
     char Text[96];
     std::snprintf(Text, sizeof Text, "Please enlarge the terminal to %d x %d (now %d x %d).", ScreenWidth, ScreenHeight,
                   COLS, LINES);
-    werase(stdscr);
-    wattrset(stdscr, A_NORMAL);
-    mvwaddstr(stdscr, 0, 0, Text);  // wraps on a narrow terminal
+    Send(ResetAttributes);
+    AlternateCharset = false;
+    PenAttr = -1;
+    Send(ClearString.c_str());
+    Pending += Text;  // wraps on a narrow terminal
+    TerminalRow = TerminalColumn = -1;
     ShowingEnlargeRequest = true;
     ShownPageValid = false;
-    wrefresh(stdscr);
+    WritePending();
 }
 
 void BackendPresent() {
@@ -225,19 +470,13 @@ void BackendPresent() {
         ShowEnlargeRequest();
         return;
     }
-    if (!ShownPageValid) werase(stdscr);  // also clears what lies beyond the page
     ShowingEnlargeRequest = false;
-    for (int Offset = 0; Offset < ScreenPageBytes; Offset += 2) {
-        uint8_t Char = ScreenPage[Offset];
-        uint8_t Attr = ScreenPage[Offset + 1];
-        if (ShownPageValid && ShownPage[Offset] == Char && ShownPage[Offset + 1] == Attr) continue;
-        int Cell = Offset / 2;
-        DrawCell(Cell / ScreenWidth, Cell % ScreenWidth, Char, Attr);
-    }
+    if (!ShownPageValid) ClearTerminal();  // also clears what lies beyond the page
+    for (int Row = 0; Row < ScreenHeight; ++Row) DrawRow(Row);
     std::memcpy(ShownPage, ScreenPage, ScreenPageBytes);
     ShownPageValid = true;
     ShowCursor();
-    wrefresh(stdscr);
+    WritePending();
 }
 
 // A row of the final page in the locale's encoding, trailing blanks left off.
@@ -286,6 +525,9 @@ void BackendStop(bool ShowFinalPage) {
     if (!Started) return;
     Started = false;
     SetCursorVisibility(1);
+    if (AlternateCharset) Send(LineDrawingOff);
+    Send(ResetAttributes);
+    WritePending();
     endwin();
     std::fflush(stdout);
     if (ShowFinalPage) WriteFinalPage();
@@ -337,8 +579,10 @@ void BackendFetchKeys(bool Wait) {
             beep();
             break;
         case KeyAction::Resize:
+            // Curses has resized (and so touched) stdscr; it must not redraw it on the next read.
+            untouchwin(stdscr);
             ShownPageValid = false;
-            clearok(curscr, TRUE);
+            TerminalRow = TerminalColumn = -1;
             BackendPresent();
             break;
         case KeyAction::Ignore:

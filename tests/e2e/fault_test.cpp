@@ -492,9 +492,10 @@ TEST_F(FaultPrinter, StoppedWhileTheHaltQuestionWaitsIsReported) {
     WaitForQuiet(Session, 100);
     TypeText(Session, "x");
     ASSERT_TRUE(WaitForScreenText(Session, "Halt Printing?", 3000)) << ScreenDump(Session);
-    // The halt window covers the progress window, which was shown before it.
-    EXPECT_NE(Session.Output.find("Printing report for "), std::string::npos)
-        << "the print stopped before its checkpoint";
+    // The halt window covers the progress window, which was shown before it:
+    // its line with the name ("Doe.") went to the terminal. (Blanks between
+    // words may be sent as cursor moves, so only a word is looked for.)
+    EXPECT_NE(Session.Output.find("Doe."), std::string::npos) << "the print stopped before its checkpoint";
     ASSERT_TRUE(StopPrintServer(Server));
     TypeText(Session, "N");  // go on printing, to a server that is no longer there
     ASSERT_TRUE(WaitUntil(Session, PrintFailureAnswered, 15000)) << "the program hangs: " << ScreenDump(Session);
