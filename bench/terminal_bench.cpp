@@ -10,13 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "bench/pty_session.h"
+#include "tests/e2e/terminal_harness.h"
+
+extern char** environ;
+
+using BenchClock = std::chrono::steady_clock;
 
 #ifndef KIVORA_BINARY
 #define KIVORA_BINARY "build/kivora"
@@ -136,114 +141,212 @@ static const char* const ReportDate = "1991-03-04";
 static std::string KivoraPath = KIVORA_BINARY;
 static std::string DialogPath;
 
-static void ReportFailure(const char* Scenario, PtySession& Session) {
+// Every session: 80 x 25, TERM=xterm-256color, C.UTF-8, UTC and HOME in the
+// session's directory (set by the harness); Date "YYYY-MM-DD" runs the program
+// under faketime at that date, an empty one on the real clock with no preload.
+// Settings of the terminal libraries and of faketime in this environment are
+// not passed on, so both programs run alike whatever the caller's shell holds.
+static TerminalOptions SessionOptions(const std::string& Program, const std::vector<std::string>& Arguments,
+                                      const char* Date, const std::vector<TestFile>& Files) {
+    TerminalOptions Options;
+    Options.Program = Program;
+    Options.Arguments = Arguments;
+    Options.Date = Date;
+    Options.Files = Files;
+    Options.HomeIsDirectory = true;
+    bool Faked = !Options.Date.empty();
+    static const char* const Dropped[] = {"ESCDELAY=", "DIALOGRC=", "LD_PRELOAD=", "FAKETIME", "NCURSES_"};
+    for (char** Entry = environ; *Entry != nullptr; ++Entry) {
+        std::string Text = *Entry;
+        std::string Name = Text.substr(0, Text.find('='));
+        // The harness sets these two itself for a faked date.
+        if (Faked && (Name == "LD_PRELOAD" || Name == "FAKETIME")) continue;
+        for (const char* Prefix : Dropped)
+            if (Text.rfind(Prefix, 0) == 0) Options.Environment.push_back({Name, ""});
+    }
+    // The monotonic clock stays real, so that the timings are real.
+    if (Faked) Options.Environment.push_back({"FAKETIME_DONT_FAKE_MONOTONIC", "1"});
+    return Options;
+}
+
+// The glyphs of a row, unwritten cells as blanks.
+static std::vector<uint32_t> RowGlyphs(TerminalSession& Session, int Row) {
+    std::vector<uint32_t> Glyphs;
+    for (int Column = 1; Column <= Session.Options.Columns; ++Column) {
+        uint32_t Glyph = CellAt(Session, Column, Row).Glyph;
+        Glyphs.push_back(Glyph == 0 ? ' ' : Glyph);
+    }
+    return Glyphs;
+}
+
+// A row as text: printable ASCII as itself, every other glyph as '?'.
+static std::string AsciiRow(TerminalSession& Session, int Row) {
+    std::string Text;
+    for (uint32_t Glyph : RowGlyphs(Session, Row))
+        Text += Glyph >= 0x20 && Glyph < 0x7F ? static_cast<char>(Glyph) : '?';
+    return Text;
+}
+
+// A row in UTF-8, trailing blanks left off.
+static std::string RowUtf8(TerminalSession& Session, int Row) {
+    std::string Text;
+    for (uint32_t Glyph : RowGlyphs(Session, Row)) {
+        if (Glyph < 0x80) {
+            Text += static_cast<char>(Glyph);
+        } else if (Glyph < 0x800) {
+            Text += static_cast<char>(0xC0 | (Glyph >> 6));
+            Text += static_cast<char>(0x80 | (Glyph & 0x3F));
+        } else {
+            Text += static_cast<char>(0xE0 | (Glyph >> 12));
+            Text += static_cast<char>(0x80 | ((Glyph >> 6) & 0x3F));
+            Text += static_cast<char>(0x80 | (Glyph & 0x3F));
+        }
+    }
+    while (!Text.empty() && Text.back() == ' ') Text.pop_back();
+    return Text;
+}
+
+// The whole screen as AsciiRow rows joined by line ends.
+static std::string ScreenText(TerminalSession& Session) {
+    std::string Text;
+    for (int Row = 1; Row <= Session.Options.Rows; ++Row) Text += AsciiRow(Session, Row) + "\n";
+    return Text;
+}
+
+static bool ScreenShows(TerminalSession& Session, int Row, const std::string& Text) {
+    return AsciiRow(Session, Row).find(Text) != std::string::npos;
+}
+
+static bool ShowsAt(TerminalSession& Session, int Column, int Row, const std::string& Text) {
+    return AsciiRow(Session, Row).compare(static_cast<std::size_t>(Column - 1), Text.size(), Text) == 0;
+}
+
+// Until Predicate holds and the terminal has been quiet for the settle time;
+// FirstHeld gets the moment it first held. Failure says why it did not.
+static bool WaitForScreen(TerminalSession& Session, const std::function<bool(TerminalSession&)>& Predicate,
+                          BenchClock::time_point* FirstHeld = nullptr) {
+    if (WaitUntil(Session, Predicate, DefaultWaitMilliseconds, FirstHeld)) return true;
+    Session.Failure = Session.Ended ? "the program ended first" : "timed out";
+    return false;
+}
+
+// Until the program has ended and been reaped (its resource use is then in Usage).
+static bool WaitForEnd(TerminalSession& Session) {
+    if (WaitForExit(Session)) return true;
+    Session.Failure = "did not end in time";
+    return false;
+}
+
+static void ReportFailure(const char* Scenario, TerminalSession& Session) {
     ++Failures;
     std::fprintf(stderr, "terminal_bench: %s: %s\n%s", Scenario, Session.Failure.c_str(),
                  ScreenText(Session).c_str());
-    std::string Errors = ErrorOutput(Session);
-    if (!Errors.empty()) std::fprintf(stderr, "standard error: %s\n", Errors.c_str());
+    if (!Session.ErrorOutput.empty()) std::fprintf(stderr, "standard error: %s\n", Session.ErrorOutput.c_str());
 }
 
-static bool KivoraMenuShown(PtySession& Session) {
-    return TextAt(Session, 28, 17, " press a key to continue ") &&
+static bool KivoraMenuShown(TerminalSession& Session) {
+    return ShowsAt(Session, 28, 17, " press a key to continue ") &&
            ScreenText(Session).find("(E)nd") != std::string::npos;
 }
 
-static bool KivoraNameScreenShown(PtySession& Session) {
+static bool KivoraNameScreenShown(TerminalSession& Session) {
     std::string Screen = ScreenText(Session);
     return Screen.find("Your Name= ") != std::string::npos &&
            Screen.find("remaining options, at any point, press ESC.") != std::string::npos;
 }
 
-static bool KivoraPageShown(PtySession& Session) { return ScreenShows(Session, 24, "Press a key to continue"); }
+static bool KivoraPageShown(TerminalSession& Session) { return ScreenShows(Session, 24, "Press a key to continue"); }
 
 // The screen is no longer the one before the key and Also holds.
-static std::function<bool(PtySession&)> ChangedAnd(const std::string& Before,
-                                                   std::function<bool(PtySession&)> Also = nullptr) {
-    return [Before, Also](PtySession& Session) { return ScreenText(Session) != Before && (!Also || Also(Session)); };
+static std::function<bool(TerminalSession&)> ChangedAnd(const std::string& Before,
+                                                   std::function<bool(TerminalSession&)> Also = nullptr) {
+    return [Before, Also](TerminalSession& Session) {
+        return ScreenText(Session) != Before && (!Also || Also(Session));
+    };
 }
 
-static bool DialogButtonsShown(PtySession& Session, const char* Button) {
+static bool DialogButtonsShown(TerminalSession& Session, const char* Button) {
     return ScreenText(Session).find(Button) != std::string::npos;
 }
 
-static bool DialogTextShown(PtySession& Session) { return DialogButtonsShown(Session, "EXIT"); }
+static bool DialogTextShown(TerminalSession& Session) { return DialogButtonsShown(Session, "EXIT"); }
 
-static bool DialogInputShown(PtySession& Session) { return DialogButtonsShown(Session, "<Cancel>"); }
+static bool DialogInputShown(TerminalSession& Session) { return DialogButtonsShown(Session, "<Cancel>"); }
 
-static bool StartAndWait(PtySession& Session, const SessionOptions& Options,
-                         const std::function<bool(PtySession&)>& Complete, BenchClock::time_point* FirstHeld) {
-    return StartSession(Session, Options) && WaitForScreen(Session, Complete, FirstHeld);
+static bool StartAndWait(TerminalSession& Session, const TerminalOptions& Options,
+                         const std::function<bool(TerminalSession&)>& Complete, BenchClock::time_point* FirstHeld) {
+    return StartProgram(Session, Options) && WaitForScreen(Session, Complete, FirstHeld);
 }
 
-static void NoteEnd(PtySession& Session, MeasureIndex Cpu, int Memory, Program Who) {
+static void NoteEnd(TerminalSession& Session, MeasureIndex Cpu, int Memory, Program Who) {
     Record(Cpu, Who, CpuMilliseconds(Session.Usage));
     if (Memory >= 0) Record(static_cast<MeasureIndex>(Memory), Who, static_cast<double>(Session.Usage.ru_maxrss));
 }
 
 // Start-up: exec to the first complete screen, its bytes; then the end at once.
 static void StartUpKivora() {
-    PtySession Session;
+    TerminalSession Session;
     BenchClock::time_point Complete;
-    if (!StartAndWait(Session, {{KivoraPath}, "", {}}, KivoraMenuShown, &Complete))
+    if (!StartAndWait(Session, SessionOptions(KivoraPath, {}, "", {}), KivoraMenuShown, &Complete))
         return ReportFailure("kivora start-up", Session);
     Record(StartUpTime, Program::Kivora, Milliseconds(Complete - Session.Forked));
-    Record(FirstScreenBytes, Program::Kivora, static_cast<double>(Session.BytesRead));
-    SendKeys(Session, "E");
+    Record(FirstScreenBytes, Program::Kivora, static_cast<double>(Session.Output.size()));
+    SendBytes(Session, "E");
     if (!WaitForEnd(Session)) return ReportFailure("kivora end", Session);
     NoteEnd(Session, StartUpCpu, StartUpMemory, Program::Kivora);
 }
 
-static bool DialogMessageShown(PtySession& Session) {
+static bool DialogMessageShown(TerminalSession& Session) {
     return DialogButtonsShown(Session, "<  OK  >") &&
            ScreenText(Session).find("first box") != std::string::npos;
 }
 
 static void StartUpDialog() {
-    PtySession Session;
+    TerminalSession Session;
     BenchClock::time_point Complete;
-    SessionOptions Options = {{DialogPath, "--msgbox", "Kivora benchmark: the peer program's first box.", "10", "40"},
-                              "", {}};
+    TerminalOptions Options =
+        SessionOptions(DialogPath, {"--msgbox", "Kivora benchmark: the peer program's first box.", "10", "40"}, "", {});
     if (!StartAndWait(Session, Options, DialogMessageShown, &Complete))
         return ReportFailure("dialog start-up", Session);
     Record(StartUpTime, Program::Dialog, Milliseconds(Complete - Session.Forked));
-    Record(FirstScreenBytes, Program::Dialog, static_cast<double>(Session.BytesRead));
-    SendKeys(Session, "\r");
+    Record(FirstScreenBytes, Program::Dialog, static_cast<double>(Session.Output.size()));
+    SendBytes(Session, "\r");
     if (!WaitForEnd(Session)) return ReportFailure("dialog end", Session);
     NoteEnd(Session, StartUpCpu, StartUpMemory, Program::Dialog);
 }
 
 // One letter typed into the installation's name field.
 static void TypingKivora() {
-    PtySession Session;
-    if (!StartAndWait(Session, {{KivoraPath}, "", {}}, KivoraMenuShown, nullptr))
+    TerminalSession Session;
+    if (!StartAndWait(Session, SessionOptions(KivoraPath, {}, "", {}), KivoraMenuShown, nullptr))
         return ReportFailure("kivora typing: menu", Session);
-    SendKeys(Session, "I");
+    SendBytes(Session, "I");
     if (!WaitForScreen(Session, KivoraNameScreenShown)) return ReportFailure("kivora typing: name screen", Session);
-    unsigned long long Before = Session.BytesRead;
-    SendKeys(Session, "J");
-    if (!WaitForScreen(Session, [](PtySession& S) { return ScreenText(S).find("Your Name= J") != std::string::npos; }))
+    std::size_t Before = Session.Output.size();
+    SendBytes(Session, "J");
+    if (!WaitForScreen(Session,
+                       [](TerminalSession& S) { return ScreenText(S).find("Your Name= J") != std::string::npos; }))
         return ReportFailure("kivora typing: letter", Session);
-    Record(TypedCharacterBytes, Program::Kivora, static_cast<double>(Session.BytesRead - Before));
+    Record(TypedCharacterBytes, Program::Kivora, static_cast<double>(Session.Output.size() - Before));
 }
 
 static void TypingDialog() {
-    PtySession Session;
-    SessionOptions Options = {{DialogPath, "--inputbox", "Your Name", "10", "40"}, "", {}};
+    TerminalSession Session;
+    TerminalOptions Options = SessionOptions(DialogPath, {"--inputbox", "Your Name", "10", "40"}, "", {});
     if (!StartAndWait(Session, Options, DialogInputShown, nullptr)) return ReportFailure("dialog typing: box", Session);
-    unsigned long long Before = Session.BytesRead;
-    SendKeys(Session, "J");
+    std::size_t Before = Session.Output.size();
+    SendBytes(Session, "J");
     // The field's frame is not ASCII: the letter follows a '?' in the row text.
-    if (!WaitForScreen(Session, [](PtySession& S) { return ScreenText(S).find("?J ") != std::string::npos; }))
+    if (!WaitForScreen(Session, [](TerminalSession& S) { return ScreenText(S).find("?J ") != std::string::npos; }))
         return ReportFailure("dialog typing: letter", Session);
-    Record(TypedCharacterBytes, Program::Dialog, static_cast<double>(Session.BytesRead - Before));
+    Record(TypedCharacterBytes, Program::Dialog, static_cast<double>(Session.Output.size() - Before));
 }
 
 // The report pages as the screen showed them (prompt row and trailing empty
 // rows left off), taken in the warm-up run: the peer shows the same text.
 static std::vector<std::string> ReportPages;
 
-static std::string PageText(PtySession& Session) {
+static std::string PageText(TerminalSession& Session) {
     std::vector<std::string> Rows;
     for (int Row = 1; Row <= 23; ++Row) Rows.push_back(RowUtf8(Session, Row));
     while (!Rows.empty() && Rows.back().empty()) Rows.pop_back();
@@ -254,22 +357,22 @@ static std::string PageText(PtySession& Session) {
 
 // The complete on-screen report: V, a key at every page prompt, then End.
 static void ReportKivora() {
-    PtySession Session;
-    if (!StartAndWait(Session, {{KivoraPath}, ReportDate, {{"kivora.dat", ExampleProfile(false)}}}, KivoraMenuShown,
-                      nullptr))
+    TerminalSession Session;
+    TerminalOptions Options = SessionOptions(KivoraPath, {}, ReportDate, {{"kivora.dat", ExampleProfile(false)}});
+    if (!StartAndWait(Session, Options, KivoraMenuShown, nullptr))
         return ReportFailure("kivora report: menu", Session);
     std::vector<std::string> Pages;
     std::string Key = "V";
     for (int Page = 1; Page <= 20; ++Page) {
         std::string Before = ScreenText(Session);
-        unsigned long long BytesBefore = Session.BytesRead;
-        SendKeys(Session, Key);
-        if (!WaitForScreen(Session, ChangedAnd(Before, [](PtySession& S) {
+        std::size_t BytesBefore = Session.Output.size();
+        SendBytes(Session, Key);
+        if (!WaitForScreen(Session, ChangedAnd(Before, [](TerminalSession& S) {
                                return KivoraPageShown(S) || KivoraMenuShown(S);
                            })))
             return ReportFailure("kivora report: page", Session);
         if (KivoraMenuShown(Session)) break;
-        double Bytes = static_cast<double>(Session.BytesRead - BytesBefore);
+        double Bytes = static_cast<double>(Session.Output.size() - BytesBefore);
         if (Page == 1) Record(ReportFirstPageBytes, Program::Kivora, Bytes);
         if (Page == 2) Record(ReportNextPageBytes, Program::Kivora, Bytes);
         Pages.push_back(PageText(Session));
@@ -279,7 +382,7 @@ static void ReportKivora() {
         Session.Failure = "the report has fewer than two pages";
         return ReportFailure("kivora report", Session);
     }
-    SendKeys(Session, "E");
+    SendBytes(Session, "E");
     if (!WaitForEnd(Session)) return ReportFailure("kivora report: end", Session);
     NoteEnd(Session, ReportCpu, ReportMemory, Program::Kivora);
     if (ReportPages.empty()) ReportPages = Pages;
@@ -289,29 +392,29 @@ static void ReportKivora() {
 // The same pages, one text box each, Enter after each.
 static void ReportDialog() {
     if (ReportPages.empty()) return;
-    SessionOptions Options = {{DialogPath}, ReportDate, {}};
+    TerminalOptions Options = SessionOptions(DialogPath, {}, ReportDate, {});
     for (std::size_t Page = 0; Page < ReportPages.size(); ++Page) {
         std::string Name = "page" + std::to_string(Page + 1) + ".txt";
         Options.Files.push_back({Name, ReportPages[Page]});
         if (Page > 0) Options.Arguments.push_back("--and-widget");
         for (const char* Argument : {"--textbox", Name.c_str(), "25", "80"}) Options.Arguments.push_back(Argument);
     }
-    PtySession Session;
+    TerminalSession Session;
     if (!StartAndWait(Session, Options, DialogTextShown, nullptr))
         return ReportFailure("dialog report: page 1", Session);
     for (std::size_t Page = 2; Page <= ReportPages.size(); ++Page) {
         std::string Before = ScreenText(Session);
-        unsigned long long BytesBefore = Session.BytesRead;
-        SendKeys(Session, "\r");
+        std::size_t BytesBefore = Session.Output.size();
+        SendBytes(Session, "\r");
         if (!WaitForScreen(Session, ChangedAnd(Before, DialogTextShown)))
             return ReportFailure("dialog report: page", Session);
         // One page replacing another is the peer of both of the program's page figures.
         if (Page == 2) {
-            Record(ReportFirstPageBytes, Program::Dialog, static_cast<double>(Session.BytesRead - BytesBefore));
-            Record(ReportNextPageBytes, Program::Dialog, static_cast<double>(Session.BytesRead - BytesBefore));
+            Record(ReportFirstPageBytes, Program::Dialog, static_cast<double>(Session.Output.size() - BytesBefore));
+            Record(ReportNextPageBytes, Program::Dialog, static_cast<double>(Session.Output.size() - BytesBefore));
         }
     }
-    SendKeys(Session, "\r");
+    SendBytes(Session, "\r");
     if (!WaitForEnd(Session)) return ReportFailure("dialog report: end", Session);
     NoteEnd(Session, ReportCpu, ReportMemory, Program::Dialog);
 }
@@ -324,11 +427,11 @@ static int InstallationScreens = 0;
 // Enter at every screen that follows until the menu is back; then End.
 static void InstallKivora(bool Escape) {
     const char* Scenario = Escape ? "kivora installation (Esc)" : "kivora installation (Enter)";
-    PtySession Session;
-    if (!StartAndWait(Session, {{KivoraPath}, ReportDate, {{"kivora.dat", ExampleProfile(true)}}}, KivoraMenuShown,
-                      nullptr))
+    TerminalSession Session;
+    TerminalOptions Options = SessionOptions(KivoraPath, {}, ReportDate, {{"kivora.dat", ExampleProfile(true)}});
+    if (!StartAndWait(Session, Options, KivoraMenuShown, nullptr))
         return ReportFailure(Scenario, Session);
-    SendKeys(Session, "I");
+    SendBytes(Session, "I");
     if (!WaitForScreen(Session, KivoraNameScreenShown)) return ReportFailure(Scenario, Session);
     std::string Key = Escape ? "\033" : "\r";
     int Keys = 0;
@@ -338,11 +441,11 @@ static void InstallKivora(bool Escape) {
             return ReportFailure(Scenario, Session);
         }
         std::string Before = ScreenText(Session);
-        SendKeys(Session, Key);
+        SendBytes(Session, Key);
         if (!WaitForScreen(Session, ChangedAnd(Before), nullptr)) return ReportFailure(Scenario, Session);
         Key = "\r";
     }
-    SendKeys(Session, "E");
+    SendBytes(Session, "E");
     if (!WaitForEnd(Session)) return ReportFailure(Scenario, Session);
     if (Escape) {
         NoteEnd(Session, InstallEscapeCpu, -1, Program::Kivora);
@@ -357,22 +460,22 @@ static void InstallDialog(bool Escape) {
     const char* Scenario = Escape ? "dialog installation (Esc)" : "dialog installation (Enter)";
     int Boxes = Escape ? 1 : InstallationScreens;
     if (Boxes == 0) return;
-    SessionOptions Options = {{DialogPath}, ReportDate, {}};
+    TerminalOptions Options = SessionOptions(DialogPath, {}, ReportDate, {});
     for (int Box = 1; Box <= Boxes; ++Box) {
         if (Box > 1) Options.Arguments.push_back("--and-widget");
         std::string Prompt = "Installation question " + std::to_string(Box);
         for (const std::string& Argument : {std::string("--inputbox"), Prompt, std::string("10"), std::string("40")})
             Options.Arguments.push_back(Argument);
     }
-    PtySession Session;
+    TerminalSession Session;
     if (!StartAndWait(Session, Options, DialogInputShown, nullptr)) return ReportFailure(Scenario, Session);
     for (int Box = 2; Box <= Boxes; ++Box) {
         std::string Before = ScreenText(Session);
-        SendKeys(Session, "\r");
+        SendBytes(Session, "\r");
         if (!WaitForScreen(Session, ChangedAnd(Before, DialogInputShown)))
             return ReportFailure(Scenario, Session);
     }
-    SendKeys(Session, Escape ? "\033" : "\r");
+    SendBytes(Session, Escape ? "\033" : "\r");
     if (!WaitForEnd(Session)) return ReportFailure(Scenario, Session);
     if (Escape)
         NoteEnd(Session, InstallEscapeCpu, -1, Program::Dialog);

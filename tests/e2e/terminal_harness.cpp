@@ -178,7 +178,7 @@ static void FlushReplies(TerminalSession& Session) {
 static void ReapChild(TerminalSession& Session, bool Wait) {
     if (Session.Ended || Session.Child < 0) return;
     int Status = 0;
-    pid_t Result = waitpid(Session.Child, &Status, Wait ? 0 : WNOHANG);
+    pid_t Result = wait4(Session.Child, &Status, Wait ? 0 : WNOHANG, &Session.Usage);
     if (Result == Session.Child) {
         Session.Ended = true;
         Session.Status = Status;
@@ -278,6 +278,7 @@ static std::string FindFakeTimeLibrary() {
     unsetenv("LINES");
     unsetenv("TERMINFO");
     unsetenv("TERMCAP");
+    if (Options.HomeIsDirectory) setenv("HOME", Directory.c_str(), 1);
     if (!Options.Date.empty()) {
         std::string Start = Options.Date.size() > 10 ? Options.Date : Options.Date + " 12:00:00";
         // The library itself rather than the faketime wrapper, which would stand
@@ -308,8 +309,11 @@ static std::string FindFakeTimeLibrary() {
     sigprocmask(SIG_SETMASK, &None, nullptr);
     signal(SIGPIPE, SIG_DFL);
 
-    const char* Arguments[] = {Options.Program.c_str(), nullptr};
-    execv(Options.Program.c_str(), const_cast<char* const*>(Arguments));
+    std::vector<char*> Arguments;
+    Arguments.push_back(const_cast<char*>(Options.Program.c_str()));
+    for (const std::string& Argument : Options.Arguments) Arguments.push_back(const_cast<char*>(Argument.c_str()));
+    Arguments.push_back(nullptr);
+    execv(Options.Program.c_str(), Arguments.data());
     const char Message[] = "terminal harness: cannot start the program\n";
     ssize_t Ignored = write(STDERR_FILENO, Message, sizeof Message - 1);
     (void)Ignored;
@@ -338,6 +342,10 @@ static bool MakeDirectory(TerminalSession& Session) {
 
 bool StartProgram(TerminalSession& Session, const TerminalOptions& Options) {
     Session.Options = Options;
+    if (Options.Program.empty()) {
+        Session.Failure = "no program to run";
+        return false;
+    }
     if (!MakeDirectory(Session)) return false;
     std::string FakeTimeLibrary;
     if (!Options.Date.empty()) {
@@ -372,6 +380,7 @@ bool StartProgram(TerminalSession& Session, const TerminalOptions& Options) {
     Size.ws_col = static_cast<unsigned short>(Options.Columns);
     std::fflush(nullptr);
     int Master = -1;
+    Session.Forked = Clock::now();
     pid_t Child = forkpty(&Master, nullptr, nullptr, &Size);
     if (Child == 0) RunChild(Session.Options, Session.Directory, ErrorEnds[1], FakeTimeLibrary);
     close(ErrorEnds[1]);
@@ -513,12 +522,15 @@ static void GiveUpOnLeftovers(TerminalSession& Session, Clock::time_point EndSee
 }
 
 bool WaitUntil(TerminalSession& Session, const std::function<bool(TerminalSession&)>& Predicate,
-               int TimeoutMilliseconds) {
+               int TimeoutMilliseconds, Clock::time_point* FirstHeld) {
     Clock::time_point Deadline = Clock::now() + std::chrono::milliseconds(TimeoutMilliseconds);
     Clock::time_point EndSeen{};
+    bool Held = false;
     for (;;) {
         bool Holds = Predicate(Session);
         Clock::time_point Now = Clock::now();
+        if (Holds && !Held && FirstHeld) *FirstHeld = Now;
+        Held = Holds;
         long long Quiet = QuietMilliseconds(Session, Now);
         if (Holds && (Quiet >= SettleMilliseconds || ProgramGone(Session))) return true;
         if (!Holds && ProgramGone(Session)) return false;

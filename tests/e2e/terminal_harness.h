@@ -4,6 +4,8 @@
 // for the screen to show something, read cells as code page 437 bytes with PC
 // TextAttr colours, and collect the exit status and whatever went to standard
 // error. Rows and columns are 1-based, column first where both are given.
+// The benchmark runs its sessions here too: for it the session also keeps the
+// moment of the fork and the program's resource use from wait4.
 //
 // A scenario in brief:
 //     TerminalSession Session;
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -43,7 +46,14 @@ struct TerminalOptions {
     // RLIMIT_FSIZE for the program, in bytes; negative: no limit. SIGXFSZ is
     // ignored then, so an oversized write fails with EFBIG instead of killing.
     long long FileSizeLimit = -1;
+    // The program to run; where the build names no default, the caller must.
+#ifdef KIVORA_BINARY
     std::string Program = KIVORA_BINARY;
+#else
+    std::string Program;
+#endif
+    std::vector<std::string> Arguments;  // passed to the program after its own path
+    bool HomeIsDirectory = false;        // HOME set to the directory, so no personal settings are read
 };
 
 // One cell as the terminal shows it.
@@ -78,7 +88,9 @@ struct TerminalSession {
     bool EscapePending = false;  // a lone Esc went out and the program has not answered yet
     // Exit status, once the program ended.
     bool Ended = false;
-    int Status = 0;  // as waitpid reports it
+    int Status = 0;     // as wait4 reports it
+    rusage Usage = {};  // the ended program's resource use (CPU time, ru_maxrss), from wait4
+    std::chrono::steady_clock::time_point Forked;  // just before the fork
 
     TerminalSession() = default;
     TerminalSession(const TerminalSession&) = delete;
@@ -126,8 +138,11 @@ void TypeText(TerminalSession& Session, const std::string& Utf8Text);
 // a wait right after a key gives the program at least the settle time to answer.
 // True once Predicate holds and the terminal has been quiet for the settle time;
 // false at the timeout, or at once when the program has ended and it does not hold.
+// FirstHeld, when given, is set to the moment the predicate was first seen to
+// hold in the stretch that ended the wait (for timing how soon a screen showed).
 bool WaitUntil(TerminalSession& Session, const std::function<bool(TerminalSession&)>& Predicate,
-               int TimeoutMilliseconds = DefaultWaitMilliseconds);
+               int TimeoutMilliseconds = DefaultWaitMilliseconds,
+               std::chrono::steady_clock::time_point* FirstHeld = nullptr);
 // Text (code page 437 bytes) anywhere in the row, or at the given column.
 bool WaitForText(TerminalSession& Session, int Row, const std::string& Text,
                  int TimeoutMilliseconds = DefaultWaitMilliseconds);
