@@ -15,48 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-inline std::string PrintServerScript(const char* Name) {
-    return std::string(KIVORA_SOURCE_DIR) + "/tests/print_server/" + Name;
-}
-
-inline bool RunQuietly(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Why the private print server cannot run here; empty when it can.
-inline std::string PrintServerUnavailable() {
-    if (geteuid() != 0) return "the private print server needs root";
-    if (access("/usr/sbin/cupsd", X_OK) != 0 && std::system("command -v cupsd >/dev/null 2>&1") != 0)
-        return "cupsd is not installed";
-    return {};
-}
-
-struct PrintServer {
-    std::string Dir;     // everything of the server lives here, its log folder among it
-    std::string Socket;  // the server's CUPS_SERVER
-};
-
-// Makes a folder and starts a server in it; false when it did not start.
-inline bool StartPrintServer(PrintServer& Server) {
-    char Template[] = "/tmp/kivora-fault-print-XXXXXX";
-    if (mkdtemp(Template) == nullptr) return false;
-    Server.Dir = Template;
-    Server.Socket = Server.Dir + "/cups.sock";
-    return RunQuietly(PrintServerScript("start-print-server.sh") + " " + Server.Dir);
-}
-
-inline bool StopPrintServer(const PrintServer& Server) {
-    return RunQuietly(PrintServerScript("stop-print-server.sh") + " " + Server.Dir);
-}
-
-// Stops the server and removes its folder (kept, with the logs, when asked).
-inline void RemovePrintServer(PrintServer& Server, bool KeepFiles) {
-    if (Server.Dir.empty()) return;
-    StopPrintServer(Server);
-    if (KeepFiles)
-        std::fprintf(stderr, "print server files kept in %s\n", Server.Dir.c_str());
-    else
-        RunQuietly("rm -rf " + Server.Dir);
-    Server.Dir.clear();
-}
+#include "tests/print_server/print_server.h"
 
 // What the relay does with the program's connections, counted from 1.
 struct RelayPlan {

@@ -182,7 +182,7 @@ static std::string FirstDifference(const std::string& Got, const std::string& Ex
 
 class ReportPrint : public PrintServerTest {
 protected:
-    std::string RelayPath() const { return ServerDir + "/relay.sock"; }
+    std::string RelayPath() const { return Server.Dir + "/relay.sock"; }
 
     static TerminalOptions PrintOptions(const std::string& Server) {
         return WithServer(WorkedExampleOptions(SettingsFile(10, 3, StoredPrinterCodes)), Server);

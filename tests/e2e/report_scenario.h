@@ -4,6 +4,7 @@
 // make a key reach the program at a chosen point of a report (the program
 // reads keys only at its checkpoints and drains them at every key wait).
 #pragma once
+#include "tests/print_server/print_server.h"
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -235,54 +236,22 @@ inline void AnswerHaltQuestion(TerminalSession& Session, const std::string& Answ
 
 class PrintServerTest : public testing::Test {
 protected:
-    static inline std::string ServerDir;
+    static inline PrintServer Server;
     static inline std::string SkipReason;
     static inline std::string StartFailure;
 
-    static std::string KitScript(const char* Name) {
-        return std::string(KIVORA_SOURCE_DIR) + "/tests/print_server/" + Name;
-    }
-    static std::string Socket() { return ServerDir + "/cups.sock"; }
-    static std::string JobFile() { return ServerDir + "/out/out.prn"; }
+    static std::string Socket() { return Server.Socket; }
+    static std::string JobFile() { return Server.JobFile(); }
 
     static void SetUpTestSuite() {
-        SkipReason.clear();
         StartFailure.clear();
-        if (geteuid() != 0) {
-            SkipReason = "the private print server needs root";
-            return;
-        }
-        if (access("/usr/sbin/cupsd", X_OK) != 0 && std::system("command -v cupsd >/dev/null 2>&1") != 0) {
-            SkipReason = "cupsd is not installed";
-            return;
-        }
-        char Template[] = "/tmp/kivora-report-print-XXXXXX";
-        if (!mkdtemp(Template)) {
-            StartFailure = "cannot make a folder for the print server";
-            return;
-        }
-        ServerDir = Template;
-        std::string Output;
-        if (FILE* Pipe = popen((KitScript("start-print-server.sh") + " " + ServerDir + " 2>&1").c_str(), "r")) {
-            char Buffer[512];
-            while (std::fgets(Buffer, sizeof Buffer, Pipe)) Output += Buffer;
-            if (pclose(Pipe) != 0) StartFailure = "start-print-server.sh failed:\n" + Output;
-        } else {
-            StartFailure = "cannot run start-print-server.sh";
-        }
+        SkipReason = PrintServerUnavailable();
+        if (SkipReason.empty()) StartPrintServer(Server, &StartFailure);
     }
 
     static void TearDownTestSuite() {
-        if (ServerDir.empty()) return;
-        std::system((KitScript("stop-print-server.sh") + " " + ServerDir + " >/dev/null 2>&1").c_str());
         const testing::TestSuite* Suite = testing::UnitTest::GetInstance()->current_test_suite();
-        if (StartFailure.empty() && Suite && Suite->Passed()) {
-            std::error_code Ignored;
-            std::filesystem::remove_all(ServerDir, Ignored);
-        } else {
-            std::fprintf(stderr, "print server files kept in %s\n", ServerDir.c_str());
-        }
-        ServerDir.clear();
+        RemovePrintServer(Server, !StartFailure.empty() || !Suite || !Suite->Passed());
     }
 
     void SetUp() override {
@@ -325,9 +294,9 @@ protected:
 
     // The program's environment: only the given server, with none of the
     // account's own choices of queue.
-    static TerminalOptions WithServer(TerminalOptions Options, const std::string& Server) {
-        Options.Environment.push_back({"CUPS_SERVER", Server});
-        Options.Environment.push_back({"HOME", ServerDir});
+    static TerminalOptions WithServer(TerminalOptions Options, const std::string& Address) {
+        Options.Environment.push_back({"CUPS_SERVER", Address});
+        Options.Environment.push_back({"HOME", Server.Dir});
         Options.Environment.push_back({"PRINTER", ""});
         Options.Environment.push_back({"LPDEST", ""});
         return Options;

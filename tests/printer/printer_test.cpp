@@ -5,6 +5,8 @@
 // status read back; a missing or silent server must give a time-out quickly.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+
+#include "tests/print_server/print_server.h"
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -24,14 +26,12 @@
 
 static const char QueueName[] = "kivora-test";
 
-static std::string ServerDir;     // everything of the private server lives here
-static std::string ServerSocket;  // its CUPS_SERVER
+static PrintServer Server;         // the private server; Server.Dir holds everything of it
 static std::string SkipReason;    // set when this machine cannot run the server
 static std::string StartFailure;  // set when the server should have started and did not
 
-static std::string ScriptPath(const char* Name) { return std::string(KIVORA_SOURCE_DIR) + "/tests/print_server/" + Name; }
 
-static std::string OutputPath() { return ServerDir + "/out/out.prn"; }
+static std::string OutputPath() { return Server.JobFile(); }
 
 static std::string ReadWholeFile(const std::string& Path) {
     std::ifstream File(Path, std::ios::binary);
@@ -39,10 +39,9 @@ static std::string ReadWholeFile(const std::string& Path) {
 }
 
 // Runs a shell command with the private server as CUPS_SERVER; true on exit code 0.
-static bool RunShell(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }
 
 static http_t* ConnectToTestServer() {
-    return httpConnect2(ServerSocket.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000,
+    return httpConnect2(Server.Socket.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000,
                         nullptr);
 }
 
@@ -88,56 +87,26 @@ static double SecondsSince(std::chrono::steady_clock::time_point Start) {
 class PrinterTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (geteuid() != 0) {
-            SkipReason = "the private print server needs root";
-            return;
-        }
-        if (access("/usr/sbin/cupsd", X_OK) != 0 && std::system("command -v cupsd >/dev/null 2>&1") != 0) {
-            SkipReason = "cupsd is not installed";
-            return;
-        }
-        char Template[] = "/tmp/kivora-print-XXXXXX";
-        if (!mkdtemp(Template)) {
-            StartFailure = "cannot create a folder for the print server";
-            return;
-        }
-        ServerDir = Template;
-        std::string Command = ScriptPath("start-print-server.sh") + " " + ServerDir + " 2>&1";
-        std::string Output;
-        if (FILE* Pipe = popen(Command.c_str(), "r")) {
-            char Buffer[512];
-            while (std::fgets(Buffer, sizeof Buffer, Pipe)) Output += Buffer;
-            if (pclose(Pipe) != 0) StartFailure = "start-print-server.sh failed:\n" + Output;
-        } else {
-            StartFailure = "cannot run start-print-server.sh";
-        }
-        std::string Expected = "CUPS_SERVER=" + ServerDir + "/cups.sock\n";
-        if (StartFailure.empty() && Output.find(Expected) == std::string::npos)
-            StartFailure = "start-print-server.sh did not name the server:\n" + Output;
-        ServerSocket = ServerDir + "/cups.sock";
+        SkipReason = PrintServerUnavailable();
+        if (!SkipReason.empty() || !StartPrintServer(Server, &StartFailure)) return;
         // Only the private server and its default queue count, whatever the
         // account running the tests has chosen.
-        setenv("CUPS_SERVER", ServerSocket.c_str(), 1);
-        setenv("HOME", ServerDir.c_str(), 1);
+        setenv("CUPS_SERVER", Server.Socket.c_str(), 1);
+        setenv("HOME", Server.Dir.c_str(), 1);
         unsetenv("PRINTER");
         unsetenv("LPDEST");
     }
 
     static void TearDownTestSuite() {
-        if (ServerDir.empty()) return;
-        RunShell(ScriptPath("stop-print-server.sh") + " " + ServerDir);
         // After a failure the server's folder stays, with its logs.
         const testing::TestSuite* Suite = testing::UnitTest::GetInstance()->current_test_suite();
-        if (StartFailure.empty() && Suite && Suite->Passed())
-            RunShell("rm -rf " + ServerDir);
-        else
-            std::fprintf(stderr, "print server files kept in %s\n", ServerDir.c_str());
+        RemovePrintServer(Server, !StartFailure.empty() || !Suite || !Suite->Passed());
     }
 
     void SetUp() override {
         if (!SkipReason.empty()) GTEST_SKIP() << SkipReason;
         ASSERT_TRUE(StartFailure.empty()) << StartFailure;
-        setenv("CUPS_SERVER", ServerSocket.c_str(), 1);
+        setenv("CUPS_SERVER", Server.Socket.c_str(), 1);
     }
 };
 
@@ -175,9 +144,9 @@ TEST_F(PrinterTest, StatusFollowsTheQueueState) {
     };
     static const StatusCase StatusCases[] = {
         {"ready", [] { return true; }, [] { return true; }, 0},
-        {"stopped", [] { return RunShell("cupsdisable kivora-test"); }, [] { return RunShell("cupsenable kivora-test"); },
+        {"stopped", [] { return RunQuietly("cupsdisable kivora-test"); }, [] { return RunQuietly("cupsenable kivora-test"); },
          PrinterIoError},
-        {"rejecting", [] { return RunShell("cupsreject kivora-test"); }, [] { return RunShell("cupsaccept kivora-test"); },
+        {"rejecting", [] { return RunQuietly("cupsreject kivora-test"); }, [] { return RunQuietly("cupsaccept kivora-test"); },
          PrinterIoError},
         {"media empty", [] { return SetStateReasons("media-empty-error"); }, [] { return SetStateReasons("none"); },
          PrinterOutOfPaper},
@@ -198,9 +167,9 @@ TEST_F(PrinterTest, StatusFollowsTheQueueState) {
 }
 
 TEST_F(PrinterTest, NoServerIsATimeOutAndAFailedJob) {
-    for (std::string Server : {ServerDir + "/no-such.sock", std::string("127.0.0.1:1")}) {
-        SCOPED_TRACE(Server);
-        setenv("CUPS_SERVER", Server.c_str(), 1);
+    for (std::string Address : {Server.Dir + "/no-such.sock", std::string("127.0.0.1:1")}) {
+        SCOPED_TRACE(Address);
+        setenv("CUPS_SERVER", Address.c_str(), 1);
         auto Start = std::chrono::steady_clock::now();
         EXPECT_EQ(ReadPrinterStatus(), PrinterTimeOut);
         EXPECT_LT(SecondsSince(Start), 1.5);
@@ -212,24 +181,24 @@ TEST_F(PrinterTest, NoServerIsATimeOutAndAFailedJob) {
         EXPECT_NE(errno, 0);
     }
     // The failed jobs are dropped, not sent later to the server that is back.
-    setenv("CUPS_SERVER", ServerSocket.c_str(), 1);
+    setenv("CUPS_SERVER", Server.Socket.c_str(), 1);
     int JobsBefore = CountJobs(CUPS_WHICHJOBS_ALL);
     EXPECT_TRUE(SubmitPrinterJob());
     EXPECT_EQ(CountJobs(CUPS_WHICHJOBS_ALL), JobsBefore);
 }
 
 TEST_F(PrinterTest, AQueueRejectingJobsFailsTheJob) {
-    ASSERT_TRUE(RunShell("cupsreject kivora-test"));
+    ASSERT_TRUE(RunQuietly("cupsreject kivora-test"));
     ASSERT_TRUE(WriteToPrinter("refused\x0c", 8));
     errno = 0;
     EXPECT_FALSE(SubmitPrinterJob());
     EXPECT_NE(errno, 0);
-    ASSERT_TRUE(RunShell("cupsaccept kivora-test"));
+    ASSERT_TRUE(RunQuietly("cupsaccept kivora-test"));
 }
 
 TEST_F(PrinterTest, SilentServerIsATimeOutWithinAboutASecond) {
     // A server that takes the connection and never answers.
-    std::string Path = ServerDir + "/silent.sock";
+    std::string Path = Server.Dir + "/silent.sock";
     int Listener = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(Listener, 0);
     sockaddr_un Address = {};
@@ -267,7 +236,7 @@ TEST_F(PrinterTest, AJobPendingAtExitIsSubmitted) {
 
     // Losing it at exit is a run-time error.
     EXPECT_EQ(ExitCodeOfChild([] {
-                  setenv("CUPS_SERVER", (ServerDir + "/no-such.sock").c_str(), 1);
+                  setenv("CUPS_SERVER", (Server.Dir + "/no-such.sock").c_str(), 1);
                   WriteToPrinter("lost", 4);
               }),
               RunTimeErrorExitCode);

@@ -1,0 +1,64 @@
+// The private print server of the tests, started and stopped with the scripts
+// beside this header (they need root). Shared by the printer tests and the
+// end-to-end tests; KIVORA_SOURCE_DIR names the source tree.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+inline std::string PrintServerScript(const char* Name) {
+    return std::string(KIVORA_SOURCE_DIR) + "/tests/print_server/" + Name;
+}
+
+inline bool RunQuietly(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Why the private print server cannot run here; empty when it can.
+inline std::string PrintServerUnavailable() {
+    if (geteuid() != 0) return "the private print server needs root";
+    if (access("/usr/sbin/cupsd", X_OK) != 0 && std::system("command -v cupsd >/dev/null 2>&1") != 0)
+        return "cupsd is not installed";
+    return {};
+}
+
+struct PrintServer {
+    std::string Dir;     // everything of the server lives here, its log folder among it
+    std::string Socket;  // the server's CUPS_SERVER
+    std::string JobFile() const { return Dir + "/out/out.prn"; }  // each job of the test queue
+};
+
+// Makes a folder and starts a server in it. On failure, Failure says why
+// (with the script's own output) and the folder stays for its logs.
+inline bool StartPrintServer(PrintServer& Server, std::string* Failure = nullptr) {
+    char Template[] = "/tmp/kivora-print-XXXXXX";
+    if (mkdtemp(Template) == nullptr) {
+        if (Failure) *Failure = "cannot make a folder for the print server";
+        return false;
+    }
+    Server.Dir = Template;
+    Server.Socket = Server.Dir + "/cups.sock";
+    std::string Output;
+    bool Started = false;
+    if (FILE* Pipe = popen((PrintServerScript("start-print-server.sh") + " " + Server.Dir + " 2>&1").c_str(), "r")) {
+        char Buffer[512];
+        while (std::fgets(Buffer, sizeof Buffer, Pipe)) Output += Buffer;
+        Started = pclose(Pipe) == 0 && Output.find("CUPS_SERVER=" + Server.Socket + "\n") != std::string::npos;
+    }
+    if (!Started && Failure) *Failure = "start-print-server.sh failed (see " + Server.Dir + "/log):\n" + Output;
+    return Started;
+}
+
+inline bool StopPrintServer(const PrintServer& Server) {
+    return RunQuietly(PrintServerScript("stop-print-server.sh") + " " + Server.Dir);
+}
+
+// Stops the server and removes its folder (kept, with the logs, when asked).
+inline void RemovePrintServer(PrintServer& Server, bool KeepFiles) {
+    if (Server.Dir.empty()) return;
+    StopPrintServer(Server);
+    if (KeepFiles)
+        std::fprintf(stderr, "print server files kept in %s\n", Server.Dir.c_str());
+    else
+        RunQuietly("rm -rf " + Server.Dir);
+    Server.Dir.clear();
+}
