@@ -5,6 +5,7 @@
 // The files are read back from the program's directory afterwards.
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,14 @@ static bool ScreenHas(TerminalSession& Session, const std::string& Text) {
 // Waits until a window with this text in it is up.
 static bool WaitForWindow(TerminalSession& Session, const std::string& Text) {
     return WaitUntil(Session, [&Text](TerminalSession& S) { return ScreenHas(S, Text); });
+}
+
+// Accepts each of these windows, in turn, with Enter.
+static void AcceptWithEnter(TerminalSession& Session, std::initializer_list<const char*> Windows) {
+    for (const char* Window : Windows) {
+        ASSERT_TRUE(WaitForWindow(Session, Window)) << ScreenDump(Session);
+        PressEnter(Session);
+    }
 }
 
 static std::string Padded(const std::string& Text, std::size_t Width) {
@@ -140,16 +149,8 @@ TEST(Installation, FullDialogueWritesTheProfile) {
     ASSERT_TRUE(WaitForWindow(Session, " Installation: Use Naegele`s Rule? ")) << ScreenDump(Session);
     EXPECT_TRUE(ScreenHas(Session, "Use Naegele`s Rule = No"));
     TypeText(Session, "y");
-    ASSERT_TRUE(WaitForWindow(Session, " Installation: Left Margin ")) << ScreenDump(Session);
-    PressEnter(Session);
-    ASSERT_TRUE(WaitForWindow(Session, " Installation: Top Margin ")) << ScreenDump(Session);
-    PressEnter(Session);
-    ASSERT_TRUE(WaitForWindow(Session, " Installation: Printer Control Codes ")) << ScreenDump(Session);
-    PressEnter(Session);
-    ASSERT_TRUE(WaitForWindow(Session, "Primary color =")) << ScreenDump(Session);
-    PressEnter(Session);
-    ASSERT_TRUE(WaitForWindow(Session, "Secondary color =")) << ScreenDump(Session);
-    PressEnter(Session);
+    AcceptWithEnter(Session, {" Installation: Left Margin ", " Installation: Top Margin ",
+                              " Installation: Printer Control Codes ", "Primary color =", "Secondary color ="});
     FinishAndEnd(Session);
 
     std::string Expected = FreshRecord();
@@ -229,14 +230,8 @@ TEST(Installation, TwoDigitYearAfter2029GivesAReport) {
     PressEnter(Session);
     ASSERT_TRUE(WaitForWindow(Session, " Installation: LMP ")) << ScreenDump(Session);
     TypeText(Session, "12/20/30");
-    ASSERT_TRUE(WaitForWindow(Session, " Installation: Cycle Length ")) << ScreenDump(Session);
-    PressEnter(Session);
-    ASSERT_TRUE(WaitForWindow(Session, " Installation: Conception Date ")) << ScreenDump(Session);
-    PressEnter(Session);
-    ASSERT_TRUE(WaitForWindow(Session, " Installation: First Child? ")) << ScreenDump(Session);
-    PressEnter(Session);
-    ASSERT_TRUE(WaitForWindow(Session, " Installation: Use Naegele`s Rule? ")) << ScreenDump(Session);
-    PressEnter(Session);
+    AcceptWithEnter(Session, {" Installation: Cycle Length ", " Installation: Conception Date ",
+                              " Installation: First Child? ", " Installation: Use Naegele`s Rule? "});
     ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) {
         return ScreenHas(S, " Installation: Left Margin ") || ScreenHas(S, "Problem: Invalid Dates");
     })) << ScreenDump(Session);

@@ -135,18 +135,24 @@ INSTANTIATE_TEST_SUITE_P(Startup, DataFileAtStart,
                              return "Bytes" + std::to_string(Info.param.Size);
                          });
 
-TEST(Startup, UncreatableDataFileIsAFatalError) {
-    TerminalOptions Options;
-    // A directory in the file's place cannot be opened as the file nor created, not even by root.
-    Options.Prepare = [](const std::string& Directory) { mkdir((Directory + "/kivora.dat").c_str(), 0755); };
-    TerminalSession Session;
+// Runs the program to its end and expects a failure: a non-zero exit code and
+// one line on standard error that names What.
+static void ExpectRefusalNaming(TerminalSession& Session, const TerminalOptions& Options, const std::string& What) {
     ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
     ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
     EXPECT_TRUE(ExitedNormally(Session)) << DescribeEnding(Session);
     EXPECT_NE(ExitCode(Session), 0);
     std::vector<std::string> Lines = ErrorLines(Session);
     ASSERT_EQ(Lines.size(), 1u) << Session.ErrorOutput;
-    EXPECT_NE(Lines[0].find("kivora.dat"), std::string::npos) << Lines[0];
+    EXPECT_NE(Lines[0].find(What), std::string::npos) << Lines[0];
+}
+
+TEST(Startup, UncreatableDataFileIsAFatalError) {
+    TerminalOptions Options;
+    // A directory in the file's place cannot be opened as the file nor created, not even by root.
+    Options.Prepare = [](const std::string& Directory) { mkdir((Directory + "/kivora.dat").c_str(), 0755); };
+    TerminalSession Session;
+    ExpectRefusalNaming(Session, Options, "kivora.dat");
     EXPECT_FALSE(Session.AlternateScreen);
     EXPECT_TRUE(Session.CursorVisible);
     EXPECT_EQ(Session.Output.find(Farewell), std::string::npos);
@@ -161,13 +167,7 @@ TEST_P(RefusedTerminal, EndsBeforeDrawing) {
     TerminalOptions Options;
     Options.Term = GetParam();
     TerminalSession Session;
-    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
-    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
-    EXPECT_TRUE(ExitedNormally(Session)) << DescribeEnding(Session);
-    EXPECT_NE(ExitCode(Session), 0);
-    std::vector<std::string> Lines = ErrorLines(Session);
-    ASSERT_EQ(Lines.size(), 1u) << Session.ErrorOutput;
-    EXPECT_NE(Lines[0].find(GetParam()), std::string::npos) << Lines[0];
+    ExpectRefusalNaming(Session, Options, GetParam());
     EXPECT_EQ(Session.Output, "") << "nothing may reach the terminal";
     EXPECT_FALSE(Session.EverAlternateScreen);
     EXPECT_TRUE(DirectoryEntries(Session).empty()) << "the directory must stay empty";
