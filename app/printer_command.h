@@ -1,0 +1,6 @@
+// `kivora printer`: what printing a report would do now, in plain words on
+// standard output, without touching the terminal.
+#pragma once
+
+// Returns the exit status: 0 when a report could be printed now.
+int RunPrinterCommand();
