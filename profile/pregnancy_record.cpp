@@ -20,36 +20,16 @@ PregnancyRecord DefaultPregnancyRecord() {
     return Record;
 }
 
-// Reads up to Count bytes, retrying short reads; returns the bytes read or -1.
-static ssize_t ReadFully(int File, void* Buffer, std::size_t Count) {
-    std::size_t Done = 0;
-    while (Done < Count) {
-        ssize_t Got = read(File, static_cast<char*>(Buffer) + Done, Count - Done);
-        if (Got < 0 && errno == EINTR) continue;
-        if (Got < 0) return -1;
-        if (Got == 0) break;
-        Done += static_cast<std::size_t>(Got);
-    }
-    return static_cast<ssize_t>(Done);
-}
-
-static bool WriteFully(int File, const void* Buffer, std::size_t Count) {
-    std::size_t Done = 0;
-    while (Done < Count) {
-        ssize_t Put = write(File, static_cast<const char*>(Buffer) + Done, Count - Done);
-        if (Put < 0 && errno == EINTR) continue;
-        if (Put <= 0) return false;
-        Done += static_cast<std::size_t>(Put);
-    }
-    return true;
-}
-
 void LoadPregnancyRecord() {
     PregnancyRecord Record;
     bool Loaded = false;
-    int File = open(PregnancyFileName, O_RDWR | O_CLOEXEC);
+    int Error = 0;
+    // Only a regular file is read: a FIFO, a device, a directory or a link
+    // that leads nowhere counts as a file that cannot be opened, and then as
+    // one that cannot be created either.
+    int File = OpenRegularFile(PregnancyFileName, O_RDWR, Error);
     if (File >= 0) {
-        Loaded = ReadFully(File, &Record, sizeof Record) == static_cast<ssize_t>(sizeof Record);
+        Loaded = ReadAt(File, &Record, sizeof Record, 0) == static_cast<long>(sizeof Record);
         close(File);
     }
     if (Loaded) {
@@ -57,27 +37,28 @@ void LoadPregnancyRecord() {
         return;
     }
     // Missing, unreadable or short: start again with an empty file and the default profile.
-    File = open(PregnancyFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (File < 0) RunTimeError("create", PregnancyFileName, errno);
+    File = CreateEmptyFile(PregnancyFileName, Error);
+    if (File < 0) RunTimeError("create", PregnancyFileName, Error);
     close(File);
     CurrentPregnancy = DefaultPregnancyRecord();
 }
 
 void SavePregnancyRecord(PregnancyRecord Record) {
-    // The file must exist: a save opens it, and never creates it.
-    int File = open(PregnancyFileName, O_RDWR | O_CLOEXEC);
-    if (File < 0) RunTimeError("open", PregnancyFileName, errno);
-    // The new record and whatever followed the old one go to a temporary file
-    // that replaces "kivora.dat" only once it is completely written: a disk that
-    // fills part-way must not leave a record half old and half new.
+    // The file must exist, as a regular file the user may write: a save
+    // opens it, and never creates it.
     int Error = 0;
+    int File = OpenRegularFile(PregnancyFileName, O_RDWR, Error);
+    if (File < 0) RunTimeError("open", PregnancyFileName, Error);
+    // The new record and whatever followed the old one go to a temporary file
+    // that replaces "kivora.dat" (or the file it links to) only once it is
+    // completely written: a disk that fills part-way must not leave a record
+    // half old and half new.
     std::string_view Image(reinterpret_cast<const char*>(&Record), sizeof Record);
-    ReplaceResult Result = ReplaceResult::NotCreated;
-    if (lseek(File, sizeof Record, SEEK_SET) >= 0) Result = ReplaceFile(PregnancyFileName, Image, File, Error);
+    ReplaceResult Result = ReplaceFile(PregnancyFileName, File, Image, true, Error);
     if (Result == ReplaceResult::NotCreated) {
-        // No temporary file can be made here (a directory the user may not
+        // No temporary file can be made there (a directory the user may not
         // write to): the record is written in place, as the only way left.
-        if (lseek(File, 0, SEEK_SET) < 0 || !WriteFully(File, &Record, sizeof Record)) {
+        if (!WriteAt(File, &Record, sizeof Record, 0)) {
             Error = errno ? errno : EIO;
             close(File);
             RunTimeError("write", PregnancyFileName, Error);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "console/number_text.h"
 #include "console/file_replacement.h"
@@ -97,23 +99,43 @@ bool ReadSettingsText(std::string_view Text, SettingsRecord& Record) {
     return !Reader.Failed && Record.PrimaryColour != 0;
 }
 
-// The file's bytes, at most MaxSettingsFileBytes; false when it cannot be opened or read.
-static bool ReadSettingsFile(std::string& Text) {
-    std::FILE* File = std::fopen(SettingsFileName, "rb");
-    if (!File) return false;
-    Text.clear();
-    char Block[8192];
-    bool ReadFailed = false;
-    while (Text.size() < MaxSettingsFileBytes) {
-        std::size_t Wanted = std::min(sizeof Block, MaxSettingsFileBytes - Text.size());
-        std::size_t Got = std::fread(Block, 1, Wanted, File);
-        Text.append(Block, Got);
-        if (Got < Wanted) {
-            ReadFailed = std::ferror(File) != 0;
-            break;
-        }
+// True when Text reaches the character of the ninth line, so that nothing
+// after it can change what is read. The fields are passed over as
+// ReadSettingsText reads them, in its order; a text's capacity does not
+// change where it ends.
+static bool HoldsNineFields(std::string_view Text) {
+    SettingsReader Reader{Text};
+    static constexpr bool NumberLines[8] = {true, true, false, false, false, true, true, false};
+    for (bool IsNumber : NumberLines) {
+        if (IsNumber)
+            ReadNumber(Reader);
+        else
+            ReadText(Reader, 0);
     }
-    std::fclose(File);  // a failure to close changes nothing that was read
+    return !AtEnd(Reader);
+}
+
+// The file's bytes up to its ninth line, at most MaxSettingsFileBytes; false
+// when it cannot be opened or read. Only a regular file is read: a FIFO, a
+// device, a directory or a dangling link counts as a file that cannot be opened.
+static bool ReadSettingsFile(std::string& Text) {
+    int Error = 0;
+    int File = OpenRegularFile(SettingsFileName, O_RDONLY, Error);
+    if (File < 0) return false;
+    Text.clear();
+    bool ReadFailed = false;
+    // Each read twice the one before: a few hundred bytes take one read, and a
+    // huge file costs no more than twice its length to look at.
+    for (std::size_t Block = 4096; Text.size() < MaxSettingsFileBytes; Block *= 2) {
+        std::size_t Start = Text.size();
+        std::size_t Wanted = std::min(Block, MaxSettingsFileBytes - Start);
+        Text.resize(Start + Wanted);
+        long Got = ReadAt(File, &Text[Start], Wanted, static_cast<long>(Start));
+        Text.resize(Start + static_cast<std::size_t>(Got < 0 ? 0 : Got));
+        ReadFailed = Got < 0;
+        if (Got < static_cast<long>(Wanted) || HoldsNineFields(Text)) break;
+    }
+    close(File);  // a failure to close changes nothing that was read
     return !ReadFailed;
 }
 
@@ -134,13 +156,21 @@ static std::string SettingsFileText(const SettingsRecord& Record) {
            Line(std::string_view(&Record.Reserved9, 1));
 }
 
-// The new settings are written to a temporary file beside Kivora.DEF and put
-// in its place only once they are completely on disk. Writing over the file
-// directly would leave it truncated, and the user's settings lost, when the
-// disk fills half-way; this way a failed save keeps the previous file whole.
+// The new settings are written to a temporary file beside Kivora.DEF (or
+// the file it links to) and put in its place only once they are completely
+// on disk. Writing over the file directly would leave it truncated, and the
+// user's settings lost, when the disk fills half-way; this way a failed save
+// keeps the previous file whole.
 void SaveSettings() {
-    int Error;
-    switch (ReplaceFile(SettingsFileName, SettingsFileText(Settings), -1, Error)) {
+    // A file the user could not have written over (a read-only file), or a
+    // name that is no regular file (a directory, a FIFO, a device, a dangling
+    // link), is a file that cannot be created: not saved, silently.
+    int Error = 0;
+    int Old = OpenRegularFile(SettingsFileName, O_WRONLY, Error);
+    if (Old < 0 && Error != ENOENT) return;
+    ReplaceResult Result = ReplaceFile(SettingsFileName, Old, SettingsFileText(Settings), false, Error);
+    if (Old >= 0) close(Old);
+    switch (Result) {
     case ReplaceResult::WriteFailed:
         RunTimeError("write", SettingsFileName, Error);
     case ReplaceResult::NotCreated:  // cannot be created: not saved, silently

@@ -1,12 +1,16 @@
 // Files for unit tests: a fresh temporary directory that a test works in (the
 // previous working directory comes back, and the directory goes, when the
-// guard ends), and whole-file reads and writes.
+// guard ends), whole-file reads and writes, and running a piece of a test as
+// an unprivileged user.
 #pragma once
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 inline std::string ReadFileBytes(const char* Name) {
@@ -34,3 +38,18 @@ struct TempDirectory {
         std::filesystem::remove_all(Path, Ignored);
     }
 };
+
+// Runs Body in a child process, as the unprivileged user "nobody" when the
+// tests run as root, so that file permissions hold as they do for a user.
+// The child's exit code (Body's result), or -1 when it did not exit.
+inline int RunUnprivileged(int (*Body)()) {
+    std::fflush(nullptr);
+    pid_t Child = fork();
+    if (Child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+        _exit(Body());
+    }
+    int Status = 0;
+    if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+    return WEXITSTATUS(Status);
+}

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "console/cell_screen.h"
 #include "console/run_time_error.h"
@@ -124,10 +125,16 @@ TEST_F(SettingsTest, SavingKeepsTheFilePermissions) {
 
 TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
     WriteFileBytes("Kivora.DEF", DefaultFile);
-    std::filesystem::create_directory("Kivora.DEF.tmp");  // the new file cannot be made
-    SaveSettings();
+    // The new file cannot be made: the user may write the file but not the directory.
+    chmod("Kivora.DEF", 0666);
+    chmod(".", 0555);
+    EXPECT_EQ(RunUnprivileged([] {
+                  SaveSettings();
+                  return 0;
+              }),
+              0);
+    chmod(".", 0700);
     EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
-    std::filesystem::remove("Kivora.DEF.tmp");
 
     std::filesystem::remove("Kivora.DEF");
     std::filesystem::create_directory("Kivora.DEF");  // nor can the name be replaced
