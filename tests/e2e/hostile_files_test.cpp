@@ -1,0 +1,299 @@
+// End-to-end: kivora.dat and Kivora.DEF as a directory may hand them to the
+// program: FIFOs, devices, directories and dangling links under either name,
+// links planted where a temporary file might go, files reached through links,
+// read-only files; and two programs saving in one directory at the same time.
+// Each case ends within a few seconds (by itself at a refused start, or by
+// SIGTERM at the menu after an installation that saves), touches nothing but
+// the files it may, and leaves exactly the bytes expected where it saved.
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/report_scenario.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int BoundMilliseconds = 5000;
+constexpr uid_t Nobody = 65534;
+
+// The worked example before and after the installation resolves its start:
+// an Esc on the first screen finds the start from the LMP date and saves.
+std::string UnresolvedProfile() {
+    ProfileFields Fields = WorkedExampleProfile();
+    Fields.PregnancyStart = 0;
+    return PregnancyFile(Fields);
+}
+std::string ResolvedProfile() { return PregnancyFile(WorkedExampleProfile()); }
+
+// Settings with a leading zero on line 1, which a save writes without it.
+std::string HandWrittenSettings() { return "0" + SettingsFile(2, 4, "27"); }
+std::string SavedSettings() { return SettingsFile(2, 4, "27"); }
+std::string DefaultSettingsFile() { return SettingsFile(1, 3, ""); }
+
+// One entry of a directory as lstat sees it; regular files with their bytes.
+struct Entry {
+    std::string Kind;  // "file", "link to ...", "fifo", "directory", "other"
+    std::string Contents;
+    long long Modified = 0;  // nanoseconds
+    long long Size = 0;
+    bool operator==(const Entry&) const = default;
+};
+
+using Snapshot = std::map<std::string, Entry>;
+
+Snapshot TakeSnapshot(const std::string& Directory) {
+    Snapshot Entries;
+    for (const auto& Item : fs::directory_iterator(Directory)) {
+        std::string Path = Item.path().string();
+        struct stat Status;
+        if (lstat(Path.c_str(), &Status) != 0) continue;
+        Entry& Found = Entries[Item.path().filename().string()];
+        Found.Modified = Status.st_mtim.tv_sec * 1000000000LL + Status.st_mtim.tv_nsec;
+        Found.Size = Status.st_size;
+        if (S_ISREG(Status.st_mode)) {
+            Found.Kind = "file";
+            std::ifstream File(Path, std::ios::binary);
+            Found.Contents.assign(std::istreambuf_iterator<char>(File), {});
+        } else if (S_ISLNK(Status.st_mode)) {
+            Found.Kind = "link to " + fs::read_symlink(Item.path()).string();
+        } else {
+            Found.Kind = S_ISFIFO(Status.st_mode) ? "fifo" : S_ISDIR(Status.st_mode) ? "directory" : "other";
+        }
+    }
+    return Entries;
+}
+
+std::string Describe(const Snapshot& Entries) {
+    std::string Text;
+    for (const auto& [Name, Found] : Entries) Text += "\n  " + Name + ": " + Found.Kind + " of " + std::to_string(Found.Size) + " bytes";
+    return Text;
+}
+
+// Every entry is as it was, but the files named in Saved, which hold the given bytes.
+void ExpectOnly(const Snapshot& Before, const Snapshot& After, const std::map<std::string, std::string>& Saved,
+                const char* Where) {
+    SCOPED_TRACE(Where);
+    for (const auto& [Name, Bytes] : Saved) {
+        auto Found = After.find(Name);
+        ASSERT_NE(Found, After.end()) << Name << " was not saved" << Describe(After);
+        EXPECT_EQ(Found->second.Kind, "file") << Name;
+        EXPECT_EQ(Found->second.Contents, Bytes) << Name;
+    }
+    Snapshot Kept = After;
+    for (const auto& Item : Saved) Kept.erase(Item.first);
+    Snapshot Expected = Before;
+    for (const auto& Item : Saved) Expected.erase(Item.first);
+    EXPECT_TRUE(Kept == Expected) << "before:" << Describe(Before) << "\nafter:" << Describe(After);
+}
+
+struct Places {
+    std::string In;       // the program's directory
+    std::string Outside;  // a directory beside it that the links lead into
+};
+
+struct HostileCase {
+    const char* Name;
+    std::function<void(const Places&)> Plant;
+    // The line on standard error when start-up stops; empty: the program runs and saves.
+    std::string StartError;
+    std::map<std::string, std::string> SavedIn;       // files of the program's directory and their new bytes
+    std::map<std::string, std::string> SavedOutside;  // the same, outside it
+    bool AsUser = false;  // run as an unprivileged user, so that permissions bind
+
+    HostileCase(const char* Name, std::function<void(const Places&)> Plant, std::string StartError,
+                std::map<std::string, std::string> SavedIn = {}, std::map<std::string, std::string> SavedOutside = {},
+                bool AsUser = false)
+        : Name(Name), Plant(std::move(Plant)), StartError(std::move(StartError)), SavedIn(std::move(SavedIn)),
+          SavedOutside(std::move(SavedOutside)), AsUser(AsUser) {}
+};
+
+void PrintTo(const HostileCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+void Write(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+
+std::string In(const Places& P, const char* Name) { return P.In + "/" + Name; }
+std::string Out(const Places& P, const char* Name) { return P.Outside + "/" + Name; }
+
+// kivora.dat is the worked example, still to be resolved; Kivora.DEF as given.
+std::function<void(const Places&)> WithSettings(std::function<void(const Places&)> Settings) {
+    return [Settings](const Places& P) {
+        Write(In(P, "kivora.dat"), UnresolvedProfile());
+        Settings(P);
+    };
+}
+
+// Links at the old fixed temporary name and at the names the pattern of the
+// temporary files makes easy to guess, all leading to a file outside.
+void PlantTemporaryLinks(const Places& P, const std::string& Name) {
+    Write(Out(P, "victim"), "victim");
+    for (const char* Suffix : {".tmp", ".tmp-", ".tmp-AAAAAAAA", ".tmp-00000000", ".1.tmp"})
+        symlink(Out(P, "victim").c_str(), (P.In + "/" + Name + Suffix).c_str());
+}
+
+const std::string CannotCreate = "kivora: run-time error: cannot create kivora.dat: ";
+
+std::vector<HostileCase> HostileCases() {
+    return {
+        {"DataFifo", [](const Places& P) { mkfifo(In(P, "kivora.dat").c_str(), 0644); }, CannotCreate + "File exists"},
+        {"DataLinkToFifo",
+         [](const Places& P) {
+             mkfifo(Out(P, "fifo").c_str(), 0644);
+             symlink(Out(P, "fifo").c_str(), In(P, "kivora.dat").c_str());
+         },
+         CannotCreate + "File exists"},
+        {"DataLinkToDevZero", [](const Places& P) { symlink("/dev/zero", In(P, "kivora.dat").c_str()); },
+         CannotCreate + "File exists"},
+        {"DataDirectory", [](const Places& P) { mkdir(In(P, "kivora.dat").c_str(), 0755); },
+         CannotCreate + "Is a directory"},
+        {"DataDanglingLink", [](const Places& P) { symlink(Out(P, "missing").c_str(), In(P, "kivora.dat").c_str()); },
+         CannotCreate + "File exists"},
+        {"DataReadOnly",
+         [](const Places& P) {
+             Write(In(P, "kivora.dat"), ResolvedProfile());
+             chmod(In(P, "kivora.dat").c_str(), 0444);
+         },
+         CannotCreate + "Permission denied", {}, {}, true},
+        {"DataPlantedTemporaryLinks",
+         [](const Places& P) {
+             Write(In(P, "kivora.dat"), UnresolvedProfile());
+             PlantTemporaryLinks(P, "kivora.dat");
+         },
+         "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", DefaultSettingsFile()}}},
+        // The record and the bytes after it reach the link's target; the link stays.
+        {"DataLinked",
+         [](const Places& P) {
+             Write(Out(P, "profile"), UnresolvedProfile() + "TAIL");
+             symlink(Out(P, "profile").c_str(), In(P, "kivora.dat").c_str());
+         },
+         "", {{"Kivora.DEF", DefaultSettingsFile()}}, {{"profile", ResolvedProfile() + "TAIL"}}},
+        {"SettingsFifo", WithSettings([](const Places& P) { mkfifo(In(P, "Kivora.DEF").c_str(), 0644); }), "",
+         {{"kivora.dat", ResolvedProfile()}}},
+        {"SettingsLinkToFifo", WithSettings([](const Places& P) {
+             mkfifo(Out(P, "fifo").c_str(), 0644);
+             symlink(Out(P, "fifo").c_str(), In(P, "Kivora.DEF").c_str());
+         }),
+         "", {{"kivora.dat", ResolvedProfile()}}},
+        {"SettingsLinkToDevZero",
+         WithSettings([](const Places& P) { symlink("/dev/zero", In(P, "Kivora.DEF").c_str()); }), "",
+         {{"kivora.dat", ResolvedProfile()}}},
+        {"SettingsDirectory", WithSettings([](const Places& P) { mkdir(In(P, "Kivora.DEF").c_str(), 0755); }), "",
+         {{"kivora.dat", ResolvedProfile()}}},
+        {"SettingsDanglingLink",
+         WithSettings([](const Places& P) { symlink(Out(P, "missing").c_str(), In(P, "Kivora.DEF").c_str()); }), "",
+         {{"kivora.dat", ResolvedProfile()}}},
+        {"SettingsReadOnly", WithSettings([](const Places& P) {
+             Write(In(P, "Kivora.DEF"), HandWrittenSettings());
+             chmod(In(P, "Kivora.DEF").c_str(), 0444);
+         }),
+         "", {{"kivora.dat", ResolvedProfile()}}, {}, true},
+        {"SettingsPlantedTemporaryLinks", WithSettings([](const Places& P) {
+             Write(In(P, "Kivora.DEF"), HandWrittenSettings());
+             PlantTemporaryLinks(P, "Kivora.DEF");
+         }),
+         "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", SavedSettings()}}},
+        {"SettingsLinked", WithSettings([](const Places& P) {
+             Write(Out(P, "settings"), HandWrittenSettings());
+             symlink(Out(P, "settings").c_str(), In(P, "Kivora.DEF").c_str());
+         }),
+         "", {{"kivora.dat", ResolvedProfile()}}, {{"settings", SavedSettings()}}},
+    };
+}
+
+// The program's directory and everything in it given to the unprivileged
+// user, whose permissions then apply; the directory outside stays root's.
+void GiveToUser(const std::string& Directory) {
+    if (lchown(Directory.c_str(), Nobody, Nobody) != 0) return;
+    for (const auto& Item : fs::directory_iterator(Directory))
+        if (lchown(Item.path().c_str(), Nobody, Nobody) != 0) return;
+}
+
+void RunAsUser(TerminalOptions& Options) {
+    std::string Program = Options.Program;
+    Options.Program = "/usr/bin/setpriv";
+    Options.Arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", Program};
+}
+
+class HostileFiles : public testing::TestWithParam<HostileCase> {
+protected:
+    void SetUp() override {
+        std::string Template = (fs::temp_directory_path() / "kivora-outside-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Template.data()), nullptr);
+        Outside = Template;
+        chmod(Outside.c_str(), 0755);
+    }
+    void TearDown() override {
+        std::error_code Ignored;
+        fs::remove_all(Outside, Ignored);
+    }
+    std::string Outside;
+};
+}  // namespace
+
+TEST_P(HostileFiles, NeverHangsAndTouchesOnlyItsFiles) {
+    const HostileCase& Case = GetParam();
+    TerminalOptions Options;
+    Options.Date = WorkedExampleDate;
+    Options.HomeIsDirectory = true;
+    // The clock library would make its shared memory as root in setpriv and
+    // then be refused it in the program: these cases run on the real clock.
+    if (Case.AsUser) Options.Date.clear();
+    bool AsUser = Case.AsUser && geteuid() == 0;
+    if (AsUser) RunAsUser(Options);
+    Snapshot InBefore, OutsideBefore;
+    Options.Prepare = [&](const std::string& Directory) {
+        Places Where{Directory, Outside};
+        Case.Plant(Where);
+        if (AsUser) GiveToUser(Directory);
+        InBefore = TakeSnapshot(Directory);
+        OutsideBefore = TakeSnapshot(Outside);
+    };
+    TerminalSession Session;
+    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
+
+    if (!Case.StartError.empty()) {
+        ASSERT_TRUE(WaitForExit(Session, BoundMilliseconds)) << "hangs at start-up" << ScreenDump(Session);
+        EXPECT_EQ(ExitCode(Session), 2) << DescribeEnding(Session);
+        EXPECT_EQ(ErrorLines(Session), std::vector<std::string>{Case.StartError});
+    } else {
+        ASSERT_TRUE(WaitUntil(Session, MenuShown, BoundMilliseconds)) << "hangs at start-up" << ScreenDump(Session);
+        TypeText(Session, "I");
+        ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "[ Installation: Your Name ]"); },
+                              BoundMilliseconds))
+            << ScreenDump(Session);
+        PressEscape(Session);
+        // On the real clock the example's start is long past: the notice comes, then the saves.
+        auto Answered = [](TerminalSession& S) {
+            return ScreenShows(S, "Installation Completed") || ScreenShows(S, "Problem: Invalid Dates");
+        };
+        ASSERT_TRUE(WaitUntil(Session, Answered, BoundMilliseconds)) << ScreenDump(Session);
+        if (ScreenShows(Session, "Problem: Invalid Dates")) PressEnter(Session);
+        ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Installation Completed"); },
+                              BoundMilliseconds))
+            << "hangs saving" << ScreenDump(Session);
+        PressEnter(Session);
+        ASSERT_TRUE(WaitUntil(Session, MenuShown, BoundMilliseconds)) << ScreenDump(Session);
+        SendSignal(Session, SIGTERM);
+        ASSERT_TRUE(WaitForExit(Session, BoundMilliseconds)) << "SIGTERM did not end it" << ScreenDump(Session);
+        EXPECT_EQ(ExitCode(Session), 128 + SIGTERM) << DescribeEnding(Session);
+        EXPECT_EQ(Session.ErrorOutput, "");
+    }
+    EXPECT_FALSE(Session.AlternateScreen) << "the terminal was not given back";
+    EXPECT_TRUE(Session.CursorVisible);
+    // Exact bytes everywhere: nothing outside touched (its times included),
+    // nothing larger than the record written, links and FIFOs still in place.
+    ExpectOnly(InBefore, TakeSnapshot(Session.Directory), Case.SavedIn, "the program's directory");
+    ExpectOnly(OutsideBefore, TakeSnapshot(Outside), Case.SavedOutside, "the directory outside");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, testing::ValuesIn(HostileCases()),
+                         [](const testing::TestParamInfo<HostileCase>& Info) { return std::string(Info.param.Name); });
