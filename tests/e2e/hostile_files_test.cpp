@@ -297,3 +297,75 @@ TEST_P(HostileFiles, NeverHangsAndTouchesOnlyItsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, testing::ValuesIn(HostileCases()),
                          [](const testing::TestParamInfo<HostileCase>& Info) { return std::string(Info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// Two programs in one directory, saving at the same moment: neither fails,
+// each file on disk is one program's whole save, and no temporary file is left.
+
+namespace {
+// The example renamed; the bytes past a shorter name's length stay as they were.
+std::string ProfileNamed(const std::string& Name) {
+    std::string Image = ResolvedProfile();
+    Image[51] = static_cast<char>(Name.size());
+    Image.replace(52, Name.size(), Name);
+    return Image;
+}
+
+bool Shows(TerminalSession& Session, const char* Text) {
+    return WaitUntil(Session, [Text](TerminalSession& S) { return ScreenShows(S, Text); });
+}
+
+// Types a new name and goes on to the next screen, ready for the Esc that ends and saves.
+void NameThenWait(TerminalSession& Session, const std::string& Name) {
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    TypeText(Session, "I");
+    ASSERT_TRUE(Shows(Session, "[ Installation: Your Name ]")) << ScreenDump(Session);
+    TypeText(Session, Name);
+    PressEnter(Session);
+    ASSERT_TRUE(Shows(Session, "Installation: LMP")) << ScreenDump(Session);
+}
+}  // namespace
+
+TEST(HostileFilesTwoPrograms, SavingAtOnceLeavesOneWholeSave) {
+    TerminalOptions First;
+    First.Date = WorkedExampleDate;
+    First.Files = {{"kivora.dat", UnresolvedProfile()}, {"Kivora.DEF", HandWrittenSettings()}};
+    TerminalSession One;
+    ASSERT_TRUE(StartProgram(One, First)) << One.Failure;
+    // The second program works in the first one's directory.
+    TerminalOptions Second;
+    Second.Date = WorkedExampleDate;
+    Second.Arguments = {"-c", "cd '" + One.Directory + "' && exec '" + Second.Program + "'"};
+    Second.Program = "/bin/sh";
+    TerminalSession Two;
+    ASSERT_TRUE(StartProgram(Two, Second)) << Two.Failure;
+
+    for (int Round = 1; Round <= 3; ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        // Five letters, as many as the name they are typed over.
+        std::string NameOne = "Ann" + std::to_string(Round) + "a", NameTwo = "Bea" + std::to_string(Round) + "b";
+        NameThenWait(One, NameOne);
+        NameThenWait(Two, NameTwo);
+        SendBytes(One, "\x1b");
+        SendBytes(Two, "\x1b");
+        ASSERT_TRUE(Shows(One, "Installation Completed")) << ScreenDump(One);
+        ASSERT_TRUE(Shows(Two, "Installation Completed")) << ScreenDump(Two);
+        std::string Profile, Settings;
+        ASSERT_TRUE(ReadFileBytes(One, "kivora.dat", Profile));
+        EXPECT_TRUE(Profile == ProfileNamed(NameOne) || Profile == ProfileNamed(NameTwo))
+            << "kivora.dat is neither program's save: " << Profile.size() << " bytes, name "
+            << Profile.substr(51, 8);
+        ASSERT_TRUE(ReadFileBytes(One, "Kivora.DEF", Settings));
+        EXPECT_EQ(Settings, SavedSettings());
+        EXPECT_EQ(DirectoryEntries(One), (std::vector<std::string>{"Kivora.DEF", "kivora.dat"}));
+        PressEnter(One);
+        PressEnter(Two);
+    }
+    for (TerminalSession* Session : {&One, &Two}) {
+        ASSERT_TRUE(WaitUntil(*Session, MenuShown)) << ScreenDump(*Session);
+        TypeText(*Session, "E");
+        ASSERT_TRUE(WaitForExit(*Session)) << ScreenDump(*Session);
+        EXPECT_EQ(ExitCode(*Session), 0) << DescribeEnding(*Session);
+        EXPECT_EQ(Session->ErrorOutput, "");
+    }
+}
