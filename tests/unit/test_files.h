@@ -53,3 +53,11 @@ inline int RunUnprivileged(int (*Body)()) {
     if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
     return WEXITSTATUS(Status);
 }
+
+// True when the working directory holds no temporary file of a save (any
+// name with ".tmp" in it), as after every save that ended, well or not.
+inline bool NoTemporaryFileLeft() {
+    for (const auto& Entry : std::filesystem::directory_iterator("."))
+        if (Entry.path().filename().string().find(".tmp") != std::string::npos) return false;
+    return true;
+}

@@ -52,7 +52,7 @@ TEST_F(SettingsTest, DefaultsAreSavedAsNineLines) {
     Settings = DefaultSettings();
     SaveSettings();
     EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
-    EXPECT_FALSE(std::filesystem::exists("Kivora.DEF.tmp"));
+    EXPECT_TRUE(NoTemporaryFileLeft());
 }
 
 TEST_F(SettingsTest, FileContents) {
@@ -140,7 +140,7 @@ TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
     std::filesystem::create_directory("Kivora.DEF");  // nor can the name be replaced
     SaveSettings();
     EXPECT_TRUE(std::filesystem::is_directory("Kivora.DEF"));
-    EXPECT_FALSE(std::filesystem::exists("Kivora.DEF.tmp"));
+    EXPECT_TRUE(NoTemporaryFileLeft());
     ExpectSettings(Settings, Unusual());
 }
 
@@ -160,7 +160,7 @@ TEST_F(SettingsTest, FullDiskStopsTheProgramAndKeepsTheOldFile) {
     // The forked child inherits the working directory; files may grow to 128 bytes only.
     EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(RunTimeErrorExitCode), "cannot write Kivora.DEF");
     EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
-    EXPECT_FALSE(std::filesystem::exists("Kivora.DEF.tmp"));
+    EXPECT_TRUE(NoTemporaryFileLeft());
 }
 
 TEST_F(SettingsTest, StartInterfaceServicesLoadsAllocatesAndSavesTheCursor) {
