@@ -75,6 +75,10 @@ void BackendStart() {}
 
 void BackendStop(bool) { HeadlessStopped = true; }
 
+void BackendSuspend() {}
+
+void BackendResume() {}
+
 void BackendPresent() { ++HeadlessPresentCount; }
 
 void BackendBell() { ++HeadlessBellCount; }

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@
 #include <term.h>  // last: it defines many lower-case macros
 
 static bool Started = false;
+static bool Suspended = false;  // the terminal is given back while the process is stopped
 static bool GlyphShown[256];  // the locale can show the byte's Unicode glyph in one column
 static uint8_t ShownPage[ScreenPageBytes];
 static bool ShownPageValid = false;
@@ -66,9 +69,11 @@ static void CheckTerminal() {
     const char* Type = std::getenv("TERM");
     if (Type == nullptr || *Type == 0) RefuseTerminal("", "TERM is not set");
     int Error = 0;
+    // setupterm's answer: 1 a hard-copy terminal, 0 a type the database lacks, -1 no database.
     if (setupterm(Type, STDOUT_FILENO, &Error) != OK)
-        RefuseTerminal(Type, Error == 0 ? "it is not in the terminal database"
-                                        : "the terminal database cannot be found");
+        RefuseTerminal(Type, Error == 1   ? "it is a hard-copy terminal"
+                             : Error == 0 ? "it is not in the terminal database"
+                                          : "the terminal database cannot be found");
     bool HardCopy = tigetflag("hc") > 0;
     bool Addressable = HasString("cup");
     del_curterm(cur_term);
@@ -394,12 +399,49 @@ static void ClearTerminal() {
 
 static void RestoreAtExit() { BackendStop(false); }
 
+// The terminal description's initialisation strings, in the order a terminal
+// reset sends them, so that the terminal is in the state the description
+// assumes before curses starts. A program the description names (iprog) is
+// not run: starting a full-screen program must not run other programs, and
+// the description's strings cover what such a program sets up.
+static void SendInitialisationStrings() {
+    Send(StringCapability("is1"));
+    Send(StringCapability("is2"));
+    if (const char* File = StringCapability("if")) {
+        // Only a small regular file, opened without blocking (never a FIFO or a device).
+        int Descriptor = open(File, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat Status = {};
+        if (Descriptor >= 0 && fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode) && Status.st_size <= 4096) {
+            char Buffer[4096];
+            ssize_t Got = read(Descriptor, Buffer, sizeof Buffer);
+            if (Got > 0) Pending.append(Buffer, static_cast<std::size_t>(Got));
+        }
+        if (Descriptor >= 0) close(Descriptor);
+    }
+    Send(StringCapability("is3"));
+    WritePending();
+}
+
+// What the terminal shows is no longer known: every cell, the pen, the line-drawing set and the cursor.
+static void ForgetShownTerminal() {
+    PenAttr = -1;
+    AlternateCharset = false;
+    TerminalRow = TerminalColumn = -1;
+    ShownPageValid = false;
+    ShownCursorVisibility = -1;
+}
+
 void BackendStart() {
     if (Started) return;
     // The character type is all curses needs; numbers and dates keep the C
     // conventions that the rest of the program is written for.
     std::setlocale(LC_CTYPE, "");
     CheckTerminal();
+    // The size is the terminal's own: LINES and COLUMNS left in the
+    // environment by a shell or a script are often stale. Curses then asks
+    // the terminal at the start and at every resize, and sets the two
+    // variables (where they are set) to what the terminal answered.
+    use_tioctl(TRUE);
     if (newterm(nullptr, stdout, stdin) == nullptr) RefuseTerminal(std::getenv("TERM"), "curses cannot start on it");
     raw();
     noecho();
@@ -407,13 +449,16 @@ void BackendStart() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(EscapeDelayMilliseconds);
+    SendInitialisationStrings();
     // Curses never draws: the page goes out through DrawRow, and stdscr stays
-    // untouched so that a key read never refreshes it.
+    // untouched so that a key read never refreshes it. One update now sends
+    // what curses keeps for its first output (the alternate screen, the
+    // keypad mode, the scroll region, the line-drawing set's enabling), which
+    // would otherwise wait for the first beep and land in the middle of a screen.
     untouchwin(stdscr);
+    doupdate();
     LearnTerminalOutput();
-    PenAttr = -1;
-    AlternateCharset = false;
-    TerminalRow = TerminalColumn = -1;
+    ForgetShownTerminal();
     ClearString = HasString("clear") ? tigetstr("clear") : "\033[H\033[2J";
     FindShownGlyphs();
     LearnTerminalKeys();
@@ -421,8 +466,7 @@ void BackendStart() {
     InstallBreakHandlers();
     static bool SafetyNetRegistered = false;
     if (!SafetyNetRegistered) SafetyNetRegistered = std::atexit(RestoreAtExit) == 0;
-    ShownPageValid = false;
-    ShownCursorVisibility = -1;
+    Suspended = false;
     Started = true;
 }
 
@@ -465,7 +509,7 @@ static void ShowEnlargeRequest() {
 }
 
 void BackendPresent() {
-    if (!Started) return;
+    if (!Started || Suspended) return;
     if (LINES < ScreenHeight || COLS < ScreenWidth) {
         ShowEnlargeRequest();
         return;
@@ -521,16 +565,50 @@ static void WriteFinalPage() {
     std::fflush(stdout);
 }
 
-void BackendStop(bool ShowFinalPage) {
-    if (!Started) return;
-    Started = false;
+// Leaves full-screen mode: the cursor shown, plain colours, the ordinary
+// character set, then curses' own end (the normal screen, the keypad mode and
+// the terminal modes the program started with).
+static void GiveTerminalBack() {
     SetCursorVisibility(1);
     if (AlternateCharset) Send(LineDrawingOff);
     Send(ResetAttributes);
     WritePending();
     endwin();
     std::fflush(stdout);
+}
+
+void BackendStop(bool ShowFinalPage) {
+    if (!Started) return;
+    Started = false;
+    if (!Suspended) GiveTerminalBack();
+    Suspended = false;
     if (ShowFinalPage) WriteFinalPage();
+}
+
+// The terminal is ours to change: the process is in its foreground group.
+// A job stopped or continued in the background leaves it to the foreground job.
+static bool InForeground() { return tcgetpgrp(STDOUT_FILENO) == getpgrp(); }
+
+void BackendSuspend() {
+    if (!Started || Suspended || !InForeground()) return;
+    GiveTerminalBack();
+    Suspended = true;
+}
+
+void BackendResume() {
+    if (!Started || !InForeground()) return;
+    if (Suspended) {
+        // Curses' update after its end takes the terminal again: the program's
+        // modes, the alternate screen, the keypad mode, the scroll region.
+        untouchwin(stdscr);
+        doupdate();
+        Suspended = false;
+    } else {
+        // Continued from a stop that was not ours: the modes may have been changed meanwhile.
+        reset_prog_mode();
+    }
+    ForgetShownTerminal();
+    BackendPresent();
 }
 
 // After a read failed at once instead of waiting: true when the terminal has
