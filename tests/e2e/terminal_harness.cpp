@@ -881,10 +881,12 @@ void ContinueProgram(TerminalSession& Session) {
     Session.LastInput = Clock::now();
 }
 
-TerminalModes ReadTerminalModes(const TerminalSession& Session) {
+TerminalModes ReadTerminalModes(const TerminalSession& Session) { return ReadTerminalModes(Session.Master); }
+
+TerminalModes ReadTerminalModes(int Descriptor) {
     TerminalModes Modes;
     termios Settings = {};
-    if (Session.Master < 0 || tcgetattr(Session.Master, &Settings) != 0) return Modes;
+    if (Descriptor < 0 || tcgetattr(Descriptor, &Settings) != 0) return Modes;
     Modes.Read = true;
     Modes.Echo = (Settings.c_lflag & ECHO) != 0;
     Modes.Canonical = (Settings.c_lflag & ICANON) != 0;

@@ -222,3 +222,6 @@ struct TerminalModes {
     bool Signals = false;     // Ctrl-C, Ctrl-\ and Ctrl-Z send signals
 };
 TerminalModes ReadTerminalModes(const TerminalSession& Session);
+// The same through any descriptor of the terminal (a second opening of the
+// program's side stays readable after the program ended).
+TerminalModes ReadTerminalModes(int Descriptor);

@@ -1,0 +1,80 @@
+// End-to-end tests of signals from outside whose default action would end
+// the program on the spot: each gives the terminal back first (line modes,
+// cursor, normal screen) and ends with 128 + its number; Break (SIGINT,
+// SIGQUIT, Ctrl-\) shows "^C" first. A signal ignored when the program was
+// started stays ignored.
+#include <csignal>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/report_scenario.h"
+#include "tests/e2e/terminal_harness.h"
+
+struct StraySignal {
+    const char* Name;
+    int Signal;      // 0: Ctrl-\ typed
+    int ExitCode;
+    bool IsBreak;
+};
+
+static bool ShowsBreak(TerminalSession& Session) {
+    for (int Row = 1; Row <= 25; ++Row)
+        if (RowText(Session, Row).find("^C") != std::string::npos) return true;
+    return false;
+}
+
+class EndedBySignal : public testing::TestWithParam<StraySignal> {};
+
+TEST_P(EndedBySignal, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
+    const StraySignal& Case = GetParam();
+    TerminalSession Session;
+    ASSERT_TRUE(StartProgram(Session, {})) << Session.Failure;
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    // A second opening of the program's terminal, to read its modes after the end.
+    int Terminal = OpenProgramTerminal(Session);
+    ASSERT_GE(Terminal, 0);
+    if (Case.Signal == 0)
+        PressCtrl(Session, '\\');
+    else
+        SendSignal(Session, Case.Signal);
+    EXPECT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return S.Ended; })) << ScreenDump(Session);
+    TerminalModes Modes = ReadTerminalModes(Terminal);
+    close(Terminal);
+    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
+    EXPECT_EQ(ExitCode(Session), Case.ExitCode) << DescribeEnding(Session);
+    EXPECT_TRUE(Modes.Read && Modes.Echo && Modes.Canonical && Modes.Signals) << "line modes not restored";
+    EXPECT_FALSE(Session.AlternateScreen) << ScreenDump(Session);
+    EXPECT_TRUE(Session.CursorVisible) << ScreenDump(Session);
+    EXPECT_EQ(ShowsBreak(Session), Case.IsBreak) << ScreenDump(Session);
+    EXPECT_EQ(Session.ErrorOutput, "");
+}
+
+static StraySignal Ending(const char* Name, int Signal) { return {Name, Signal, 128 + Signal, false}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    StraySignals, EndedBySignal,
+    testing::Values(Ending("User1", SIGUSR1), Ending("User2", SIGUSR2), Ending("Alarm", SIGALRM),
+                    Ending("BrokenPipe", SIGPIPE), Ending("CpuTimeLimit", SIGXCPU), Ending("FileSizeLimit", SIGXFSZ),
+                    Ending("VirtualAlarm", SIGVTALRM), Ending("Profiling", SIGPROF), Ending("Poll", SIGIO),
+                    Ending("PowerFailure", SIGPWR), Ending("StackFault", SIGSTKFLT),
+                    Ending("FirstRealTime", SIGRTMIN), Ending("LastRealTime", SIGRTMAX),
+                    StraySignal{"Interrupt", SIGINT, 130, true}, StraySignal{"Quit", SIGQUIT, 131, true},
+                    StraySignal{"CtrlBackslash", 0, 130, true}),
+    [](const testing::TestParamInfo<StraySignal>& Info) { return std::string(Info.param.Name); });
+
+// SIGXFSZ ignored by whoever started the program (so that a full disk or a
+// size limit is reported as a write error) stays ignored: the program goes on.
+TEST(StraySignals, SignalIgnoredAtTheStartStaysIgnored) {
+    TerminalOptions Options;
+    Options.FileSizeLimit = 1 << 20;  // the harness ignores SIGXFSZ then
+    TerminalSession Session;
+    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    SendSignal(Session, SIGXFSZ);
+    ASSERT_TRUE(WaitForQuiet(Session, 300));
+    EXPECT_FALSE(Session.Ended) << DescribeEnding(Session);
+    EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
+    EndAtMenu(Session);
+}
