@@ -44,8 +44,7 @@ static void OnSignal(int Signal) {
 // first: Break (SIGINT, SIGQUIT) and every signal whose default action ends
 // the process and that comes from outside as a request rather than from a
 // fault of the program itself. SIGKILL cannot be caught; the fault signals
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) are left at
-// their defaults, so that a fault still dumps core where that is enabled.
+// are below.
 static const int EndingSignals[] = {
     SIGINT, SIGQUIT, SIGHUP,    SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
     SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
@@ -54,6 +53,17 @@ static const int EndingSignals[] = {
 #endif
 };
 static const int StopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// A fault cannot wait for the next key read: its handler restores the
+// terminal at once and then lets the signal's default action end the process
+// (with the core dump, where that is enabled). Only where the default is in
+// place: a sanitizer's or a debugger's own handlers are left alone.
+static const int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+static void OnFault(int Signal) {
+    BackendRestoreAfterFault();
+    raise(Signal);  // the handler was reset on entry
+}
 
 // A signal ignored when the program started (by the shell, or a caller that
 // wants a full disk reported as an error rather than by SIGXFSZ) stays
@@ -81,6 +91,17 @@ void InstallBreakHandlers() {
     // A continue without a stop of ours (after SIGSTOP, which cannot be caught)
     // still redraws the page: the terminal may have been used meanwhile.
     sigaction(SIGCONT, &Action, nullptr);
+
+    struct sigaction Fault = {};
+    Fault.sa_handler = OnFault;
+    sigemptyset(&Fault.sa_mask);
+    Fault.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int Signal : FaultSignals) {
+        struct sigaction Current = {};
+        if (sigaction(Signal, nullptr, &Current) == 0 && !(Current.sa_flags & SA_SIGINFO) &&
+            Current.sa_handler == SIG_DFL)
+            sigaction(Signal, &Fault, nullptr);
+    }
 }
 
 // Job control can continue a stopped program only where its process group

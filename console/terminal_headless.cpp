@@ -79,6 +79,8 @@ void BackendSuspend() {}
 
 void BackendResume() {}
 
+void BackendRestoreAfterFault() {}
+
 void BackendPresent() { ++HeadlessPresentCount; }
 
 void BackendBell() { ++HeadlessBellCount; }

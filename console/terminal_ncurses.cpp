@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <string>
 #include <unistd.h>
 
@@ -399,6 +400,35 @@ static void ClearTerminal() {
 
 static void RestoreAtExit() { BackendStop(false); }
 
+// For a fault, when only async-signal-safe calls may run: the bytes that leave
+// full-screen mode and the terminal modes the program started with, both
+// worked out when the terminal was taken over.
+static char FaultRestoreBytes[512];
+static std::size_t FaultRestoreLength = 0;
+static termios StartModes = {};
+static bool StartModesKnown = false;
+
+static void PrepareFaultRestore() {
+    Send(LineDrawingOff);
+    Send(ResetAttributes);
+    Send(StringCapability("cnorm"));
+    Send(StringCapability("rmkx"));
+    Send(StringCapability("rmcup"));
+    FaultRestoreLength = std::min(Pending.size(), sizeof FaultRestoreBytes);
+    std::memcpy(FaultRestoreBytes, Pending.data(), FaultRestoreLength);
+    Pending.clear();
+}
+
+void BackendRestoreAfterFault() {
+    if (!Started || Suspended) return;
+    for (std::size_t Done = 0; Done < FaultRestoreLength;) {
+        ssize_t Wrote = write(STDOUT_FILENO, FaultRestoreBytes + Done, FaultRestoreLength - Done);
+        if (Wrote <= 0 && errno != EINTR) break;
+        if (Wrote > 0) Done += static_cast<std::size_t>(Wrote);
+    }
+    if (StartModesKnown) tcsetattr(STDIN_FILENO, TCSADRAIN, &StartModes);
+}
+
 // The terminal description's initialisation strings, in the order a terminal
 // reset sends them, so that the terminal is in the state the description
 // assumes before curses starts. A program the description names (iprog) is
@@ -442,6 +472,7 @@ void BackendStart() {
     // the terminal at the start and at every resize, and sets the two
     // variables (where they are set) to what the terminal answered.
     use_tioctl(TRUE);
+    StartModesKnown = tcgetattr(STDIN_FILENO, &StartModes) == 0;
     if (newterm(nullptr, stdout, stdin) == nullptr) RefuseTerminal(std::getenv("TERM"), "curses cannot start on it");
     raw();
     noecho();
@@ -458,6 +489,7 @@ void BackendStart() {
     untouchwin(stdscr);
     doupdate();
     LearnTerminalOutput();
+    PrepareFaultRestore();
     ForgetShownTerminal();
     ClearString = HasString("clear") ? tigetstr("clear") : "\033[H\033[2J";
     FindShownGlyphs();

@@ -78,3 +78,41 @@ TEST(StraySignals, SignalIgnoredAtTheStartStaysIgnored) {
     EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
     EndAtMenu(Session);
 }
+
+// A fault signal cannot wait for the next key read: the terminal is restored
+// at once and the signal's default action then ends the program (with its
+// core dump, where enabled). Under AddressSanitizer its own handlers stay, so
+// the three it takes are left out there.
+class EndedByFault : public testing::TestWithParam<StraySignal> {};
+
+TEST_P(EndedByFault, RestoresTheTerminalAndDiesOfTheSignal) {
+    const StraySignal& Case = GetParam();
+    TerminalSession Session;
+    ASSERT_TRUE(StartProgram(Session, {})) << Session.Failure;
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    int Terminal = OpenProgramTerminal(Session);
+    ASSERT_GE(Terminal, 0);
+    SendSignal(Session, Case.Signal);
+    EXPECT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return S.Ended; })) << ScreenDump(Session);
+    TerminalModes Modes = ReadTerminalModes(Terminal);
+    close(Terminal);
+    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
+    EXPECT_EQ(EndingSignal(Session), Case.Signal) << DescribeEnding(Session);
+    EXPECT_TRUE(Modes.Read && Modes.Echo && Modes.Canonical && Modes.Signals) << "line modes not restored";
+    EXPECT_FALSE(Session.AlternateScreen) << ScreenDump(Session);
+    EXPECT_TRUE(Session.CursorVisible) << ScreenDump(Session);
+    EXPECT_FALSE(ShowsBreak(Session)) << ScreenDump(Session);
+}
+
+static StraySignal Fault(const char* Name, int Signal) { return {Name, Signal, -1, false}; }
+
+INSTANTIATE_TEST_SUITE_P(StraySignals, EndedByFault,
+                         testing::Values(Fault("IllegalInstruction", SIGILL), Fault("Trap", SIGTRAP),
+                                         Fault("BadSystemCall", SIGSYS), Fault("Abort", SIGABRT)
+#if !defined(__SANITIZE_ADDRESS__)
+                                             ,
+                                         Fault("SegmentationFault", SIGSEGV), Fault("BusError", SIGBUS),
+                                         Fault("FloatingPoint", SIGFPE)
+#endif
+                                             ),
+                         [](const testing::TestParamInfo<StraySignal>& Info) { return std::string(Info.param.Name); });
