@@ -65,6 +65,11 @@ static void StopAndContinue(TerminalSession& Session, int Signal) {
     EXPECT_FALSE(Running.Signals) << "Ctrl-Z must stay a key";
 }
 
+static void StartAtMenuUnderJobControl(TerminalSession& Session) {
+    ASSERT_TRUE(StartProgramUnderJobControl(Session, {})) << Session.Failure;
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+}
+
 struct StopCase {
     const char* Name;
     int Signal;
@@ -74,8 +79,7 @@ class StoppedAtTheMenu : public testing::TestWithParam<StopCase> {};
 
 TEST_P(StoppedAtTheMenu, GivesTheTerminalBackAndDrawsEveryCellAgain) {
     TerminalSession Session;
-    ASSERT_TRUE(StartProgramUnderJobControl(Session, {})) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    StartAtMenuUnderJobControl(Session);
     StopAndContinue(Session, GetParam().Signal);
     // Stopped a second time: the record of the screen is right again after the first.
     StopAndContinue(Session, GetParam().Signal);
@@ -91,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(JobControl, StoppedAtTheMenu,
 // and what is typed next goes on from the cursor in the field's colours.
 TEST(JobControl, StoppedInAFieldTypingGoesOnInTheField) {
     TerminalSession Session;
-    ASSERT_TRUE(StartProgramUnderJobControl(Session, {})) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    StartAtMenuUnderJobControl(Session);
     TypeText(Session, "I");
     ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Your Name="); }))
         << ScreenDump(Session);
@@ -113,8 +116,7 @@ TEST(JobControl, StoppedInAFieldTypingGoesOnInTheField) {
 // command, it brings up the help.
 TEST(JobControl, CtrlZTypedIsAKeyNotAStop) {
     TerminalSession Session;
-    ASSERT_TRUE(StartProgramUnderJobControl(Session, {})) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    StartAtMenuUnderJobControl(Session);
     PressCtrl(Session, 'z');
     ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Each Kivora command begins"); }))
         << ScreenDump(Session);
@@ -127,8 +129,7 @@ TEST(JobControl, CtrlZTypedIsAKeyNotAStop) {
 // with the terminal as it was given back.
 TEST(JobControl, TerminatedWhileStoppedEndsWhenContinued) {
     TerminalSession Session;
-    ASSERT_TRUE(StartProgramUnderJobControl(Session, {})) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    StartAtMenuUnderJobControl(Session);
     SignalProgram(Session, SIGTSTP);
     ASSERT_TRUE(WaitForStop(Session)) << ScreenDump(Session);
     SignalProgram(Session, SIGTERM);

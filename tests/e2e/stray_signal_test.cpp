@@ -25,28 +25,35 @@ static bool ShowsBreak(TerminalSession& Session) {
     return false;
 }
 
+// Starts the program, ends it at the menu with the signal (0: Ctrl-\\ typed)
+// and checks that the terminal was given back: its line modes (read through a
+// second opening of the program's side, which outlives the program), the
+// cursor and the normal screen.
+static void EndAtMenuBy(TerminalSession& Session, int Signal) {
+    ASSERT_TRUE(StartProgram(Session, {})) << Session.Failure;
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    int Terminal = OpenProgramTerminal(Session);
+    ASSERT_GE(Terminal, 0);
+    if (Signal == 0)
+        PressCtrl(Session, '\\');
+    else
+        SendSignal(Session, Signal);
+    EXPECT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return S.Ended; })) << ScreenDump(Session);
+    TerminalModes Modes = ReadTerminalModes(Terminal);
+    close(Terminal);
+    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
+    EXPECT_TRUE(Modes.Read && Modes.Echo && Modes.Canonical && Modes.Signals) << "line modes not restored";
+    EXPECT_FALSE(Session.AlternateScreen) << ScreenDump(Session);
+    EXPECT_TRUE(Session.CursorVisible) << ScreenDump(Session);
+}
+
 class EndedBySignal : public testing::TestWithParam<StraySignal> {};
 
 TEST_P(EndedBySignal, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
     const StraySignal& Case = GetParam();
     TerminalSession Session;
-    ASSERT_TRUE(StartProgram(Session, {})) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
-    // A second opening of the program's terminal, to read its modes after the end.
-    int Terminal = OpenProgramTerminal(Session);
-    ASSERT_GE(Terminal, 0);
-    if (Case.Signal == 0)
-        PressCtrl(Session, '\\');
-    else
-        SendSignal(Session, Case.Signal);
-    EXPECT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return S.Ended; })) << ScreenDump(Session);
-    TerminalModes Modes = ReadTerminalModes(Terminal);
-    close(Terminal);
-    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
+    EndAtMenuBy(Session, Case.Signal);
     EXPECT_EQ(ExitCode(Session), Case.ExitCode) << DescribeEnding(Session);
-    EXPECT_TRUE(Modes.Read && Modes.Echo && Modes.Canonical && Modes.Signals) << "line modes not restored";
-    EXPECT_FALSE(Session.AlternateScreen) << ScreenDump(Session);
-    EXPECT_TRUE(Session.CursorVisible) << ScreenDump(Session);
     EXPECT_EQ(ShowsBreak(Session), Case.IsBreak) << ScreenDump(Session);
     EXPECT_EQ(Session.ErrorOutput, "");
 }
@@ -88,19 +95,8 @@ class EndedByFault : public testing::TestWithParam<StraySignal> {};
 TEST_P(EndedByFault, RestoresTheTerminalAndDiesOfTheSignal) {
     const StraySignal& Case = GetParam();
     TerminalSession Session;
-    ASSERT_TRUE(StartProgram(Session, {})) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
-    int Terminal = OpenProgramTerminal(Session);
-    ASSERT_GE(Terminal, 0);
-    SendSignal(Session, Case.Signal);
-    EXPECT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return S.Ended; })) << ScreenDump(Session);
-    TerminalModes Modes = ReadTerminalModes(Terminal);
-    close(Terminal);
-    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
+    EndAtMenuBy(Session, Case.Signal);
     EXPECT_EQ(EndingSignal(Session), Case.Signal) << DescribeEnding(Session);
-    EXPECT_TRUE(Modes.Read && Modes.Echo && Modes.Canonical && Modes.Signals) << "line modes not restored";
-    EXPECT_FALSE(Session.AlternateScreen) << ScreenDump(Session);
-    EXPECT_TRUE(Session.CursorVisible) << ScreenDump(Session);
     EXPECT_FALSE(ShowsBreak(Session)) << ScreenDump(Session);
 }
 
