@@ -16,9 +16,9 @@
 #include <cwchar>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <termios.h>
-#include <string>
 #include <unistd.h>
 
 #include "console/cell_screen.h"
@@ -432,8 +432,8 @@ void BackendRestoreAfterFault() {
 // The terminal description's initialisation strings, in the order a terminal
 // reset sends them, so that the terminal is in the state the description
 // assumes before curses starts. A program the description names (iprog) is
-// not run: starting a full-screen program must not run other programs, and
-// the description's strings cover what such a program sets up.
+// not run: a program the terminal database names is no business of ours to
+// start, and none of the common descriptions has one.
 static void SendInitialisationStrings() {
     Send(StringCapability("is1"));
     Send(StringCapability("is2"));
@@ -635,6 +635,8 @@ void BackendResume() {
         untouchwin(stdscr);
         doupdate();
         Suspended = false;
+        // A program run while stopped may have changed the second character set.
+        Send(StringCapability("enacs"));
     } else {
         // Continued from a stop that was not ours: the modes may have been changed meanwhile.
         reset_prog_mode();
