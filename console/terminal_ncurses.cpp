@@ -480,12 +480,13 @@ void BackendStart() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(EscapeDelayMilliseconds);
-    SendInitialisationStrings();
     // Curses never draws: the page goes out through DrawRow, and stdscr stays
-    // untouched so that a key read never refreshes it. One update now sends
-    // what curses keeps for its first output (the alternate screen, the
-    // keypad mode, the scroll region, the line-drawing set's enabling), which
-    // would otherwise wait for the first beep and land in the middle of a screen.
+    // untouched so that a key read never refreshes it. After the terminal's
+    // initialisation strings, one update sends what curses keeps for its
+    // first output (the alternate screen, the keypad mode, the scroll region,
+    // the line-drawing set's enabling), which would otherwise wait for the
+    // first beep and land in the middle of a screen.
+    SendInitialisationStrings();
     untouchwin(stdscr);
     doupdate();
     LearnTerminalOutput();
@@ -704,5 +705,5 @@ void BackendFetchKeys(bool Wait) {
 }
 
 void BackendBell() {
-    if (Started) beep();
+    if (Started && !Suspended) beep();
 }
