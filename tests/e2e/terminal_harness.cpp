@@ -828,7 +828,7 @@ std::vector<std::string> ErrorLines(const TerminalSession& Session) {
 
 bool StartProgramUnderJobControl(TerminalSession& Session, const TerminalOptions& Options) {
     int PidEnds[2];
-    if (pipe(PidEnds) != 0) {
+    if (pipe2(PidEnds, O_CLOEXEC) != 0) {  // the program itself inherits neither end
         Session.Failure = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
