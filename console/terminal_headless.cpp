@@ -75,6 +75,12 @@ void BackendStart() {}
 
 void BackendStop(bool) { HeadlessStopped = true; }
 
+void BackendSuspend() {}
+
+void BackendResume() {}
+
+void BackendRestoreAfterFault() {}
+
 void BackendPresent() { ++HeadlessPresentCount; }
 
 void BackendBell() { ++HeadlessBellCount; }

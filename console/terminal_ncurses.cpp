@@ -14,8 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/cell_screen.h"
@@ -29,6 +32,7 @@
 #include <term.h>  // last: it defines many lower-case macros
 
 static bool Started = false;
+static bool Suspended = false;  // the terminal is given back while the process is stopped
 static bool GlyphShown[256];  // the locale can show the byte's Unicode glyph in one column
 static uint8_t ShownPage[ScreenPageBytes];
 static bool ShownPageValid = false;
@@ -66,9 +70,11 @@ static void CheckTerminal() {
     const char* Type = std::getenv("TERM");
     if (Type == nullptr || *Type == 0) RefuseTerminal("", "TERM is not set");
     int Error = 0;
+    // setupterm's answer: 1 a hard-copy terminal, 0 a type the database lacks, -1 no database.
     if (setupterm(Type, STDOUT_FILENO, &Error) != OK)
-        RefuseTerminal(Type, Error == 0 ? "it is not in the terminal database"
-                                        : "the terminal database cannot be found");
+        RefuseTerminal(Type, Error == 1   ? "it is a hard-copy terminal"
+                             : Error == 0 ? "it is not in the terminal database"
+                                          : "the terminal database cannot be found");
     bool HardCopy = tigetflag("hc") > 0;
     bool Addressable = HasString("cup");
     del_curterm(cur_term);
@@ -394,12 +400,79 @@ static void ClearTerminal() {
 
 static void RestoreAtExit() { BackendStop(false); }
 
+// For a fault, when only async-signal-safe calls may run: the bytes that leave
+// full-screen mode and the terminal modes the program started with, both
+// worked out when the terminal was taken over.
+static char FaultRestoreBytes[512];
+static std::size_t FaultRestoreLength = 0;
+static termios StartModes = {};
+static bool StartModesKnown = false;
+
+static void PrepareFaultRestore() {
+    Send(LineDrawingOff);
+    Send(ResetAttributes);
+    Send(StringCapability("cnorm"));
+    Send(StringCapability("rmkx"));
+    Send(StringCapability("rmcup"));
+    FaultRestoreLength = std::min(Pending.size(), sizeof FaultRestoreBytes);
+    std::memcpy(FaultRestoreBytes, Pending.data(), FaultRestoreLength);
+    Pending.clear();
+}
+
+void BackendRestoreAfterFault() {
+    if (!Started || Suspended) return;
+    for (std::size_t Done = 0; Done < FaultRestoreLength;) {
+        ssize_t Wrote = write(STDOUT_FILENO, FaultRestoreBytes + Done, FaultRestoreLength - Done);
+        if (Wrote <= 0 && errno != EINTR) break;
+        if (Wrote > 0) Done += static_cast<std::size_t>(Wrote);
+    }
+    if (StartModesKnown) tcsetattr(STDIN_FILENO, TCSADRAIN, &StartModes);
+}
+
+// The terminal description's initialisation strings, in the order a terminal
+// reset sends them, so that the terminal is in the state the description
+// assumes before curses starts. A program the description names (iprog) is
+// not run: a program the terminal database names is no business of ours to
+// start, and none of the common descriptions has one.
+static void SendInitialisationStrings() {
+    Send(StringCapability("is1"));
+    Send(StringCapability("is2"));
+    if (const char* File = StringCapability("if")) {
+        // Only a small regular file, opened without blocking (never a FIFO or a device).
+        int Descriptor = open(File, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat Status = {};
+        if (Descriptor >= 0 && fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode) && Status.st_size <= 4096) {
+            char Buffer[4096];
+            ssize_t Got = read(Descriptor, Buffer, sizeof Buffer);
+            if (Got > 0) Pending.append(Buffer, static_cast<std::size_t>(Got));
+        }
+        if (Descriptor >= 0) close(Descriptor);
+    }
+    Send(StringCapability("is3"));
+    WritePending();
+}
+
+// What the terminal shows is no longer known: every cell, the pen, the line-drawing set and the cursor.
+static void ForgetShownTerminal() {
+    PenAttr = -1;
+    AlternateCharset = false;
+    TerminalRow = TerminalColumn = -1;
+    ShownPageValid = false;
+    ShownCursorVisibility = -1;
+}
+
 void BackendStart() {
     if (Started) return;
     // The character type is all curses needs; numbers and dates keep the C
     // conventions that the rest of the program is written for.
     std::setlocale(LC_CTYPE, "");
     CheckTerminal();
+    // The size is the terminal's own: LINES and COLUMNS left in the
+    // environment by a shell or a script are often stale. Curses then asks
+    // the terminal at the start and at every resize, and sets the two
+    // variables (where they are set) to what the terminal answered.
+    use_tioctl(TRUE);
+    StartModesKnown = tcgetattr(STDIN_FILENO, &StartModes) == 0;
     if (newterm(nullptr, stdout, stdin) == nullptr) RefuseTerminal(std::getenv("TERM"), "curses cannot start on it");
     raw();
     noecho();
@@ -408,12 +481,17 @@ void BackendStart() {
     keypad(stdscr, TRUE);
     set_escdelay(EscapeDelayMilliseconds);
     // Curses never draws: the page goes out through DrawRow, and stdscr stays
-    // untouched so that a key read never refreshes it.
+    // untouched so that a key read never refreshes it. After the terminal's
+    // initialisation strings, one update sends what curses keeps for its
+    // first output (the alternate screen, the keypad mode, the scroll region,
+    // the line-drawing set's enabling), which would otherwise wait for the
+    // first beep and land in the middle of a screen.
+    SendInitialisationStrings();
     untouchwin(stdscr);
+    doupdate();
     LearnTerminalOutput();
-    PenAttr = -1;
-    AlternateCharset = false;
-    TerminalRow = TerminalColumn = -1;
+    PrepareFaultRestore();
+    ForgetShownTerminal();
     ClearString = HasString("clear") ? tigetstr("clear") : "\033[H\033[2J";
     FindShownGlyphs();
     LearnTerminalKeys();
@@ -421,8 +499,7 @@ void BackendStart() {
     InstallBreakHandlers();
     static bool SafetyNetRegistered = false;
     if (!SafetyNetRegistered) SafetyNetRegistered = std::atexit(RestoreAtExit) == 0;
-    ShownPageValid = false;
-    ShownCursorVisibility = -1;
+    Suspended = false;
     Started = true;
 }
 
@@ -465,7 +542,7 @@ static void ShowEnlargeRequest() {
 }
 
 void BackendPresent() {
-    if (!Started) return;
+    if (!Started || Suspended) return;
     if (LINES < ScreenHeight || COLS < ScreenWidth) {
         ShowEnlargeRequest();
         return;
@@ -521,16 +598,52 @@ static void WriteFinalPage() {
     std::fflush(stdout);
 }
 
-void BackendStop(bool ShowFinalPage) {
-    if (!Started) return;
-    Started = false;
+// Leaves full-screen mode: the cursor shown, plain colours, the ordinary
+// character set, then curses' own end (the normal screen, the keypad mode and
+// the terminal modes the program started with).
+static void GiveTerminalBack() {
     SetCursorVisibility(1);
     if (AlternateCharset) Send(LineDrawingOff);
     Send(ResetAttributes);
     WritePending();
     endwin();
     std::fflush(stdout);
+}
+
+void BackendStop(bool ShowFinalPage) {
+    if (!Started) return;
+    Started = false;
+    if (!Suspended) GiveTerminalBack();
+    Suspended = false;
     if (ShowFinalPage) WriteFinalPage();
+}
+
+// The terminal is ours to change: the process is in its foreground group.
+// A job stopped or continued in the background leaves it to the foreground job.
+static bool InForeground() { return tcgetpgrp(STDOUT_FILENO) == getpgrp(); }
+
+void BackendSuspend() {
+    if (!Started || Suspended || !InForeground()) return;
+    GiveTerminalBack();
+    Suspended = true;
+}
+
+void BackendResume() {
+    if (!Started || !InForeground()) return;
+    if (Suspended) {
+        // Curses' update after its end takes the terminal again: the program's
+        // modes, the alternate screen, the keypad mode, the scroll region.
+        untouchwin(stdscr);
+        doupdate();
+        Suspended = false;
+        // A program run while stopped may have changed the second character set.
+        Send(StringCapability("enacs"));
+    } else {
+        // Continued from a stop that was not ours: the modes may have been changed meanwhile.
+        reset_prog_mode();
+    }
+    ForgetShownTerminal();
+    BackendPresent();
 }
 
 // After a read failed at once instead of waiting: true when the terminal has
@@ -592,5 +705,5 @@ void BackendFetchKeys(bool Wait) {
 }
 
 void BackendBell() {
-    if (Started) beep();
+    if (Started && !Suspended) beep();
 }

@@ -17,8 +17,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 using Clock = std::chrono::steady_clock;
@@ -340,6 +342,12 @@ static bool MakeDirectory(TerminalSession& Session) {
     return true;
 }
 
+// Set by StartProgramUnderJobControl for the one start it makes: where the
+// child writes the program's process id.
+static int JobProgramWriteEnd = -1;
+[[noreturn]] static void RunShellStandIn(const TerminalOptions& Options, const std::string& Directory,
+                                         int ErrorWriteEnd, const std::string& FakeTimeLibrary);
+
 bool StartProgram(TerminalSession& Session, const TerminalOptions& Options) {
     Session.Options = Options;
     if (Options.Program.empty()) {
@@ -382,6 +390,8 @@ bool StartProgram(TerminalSession& Session, const TerminalOptions& Options) {
     int Master = -1;
     Session.Forked = Clock::now();
     pid_t Child = forkpty(&Master, nullptr, nullptr, &Size);
+    if (Child == 0 && JobProgramWriteEnd >= 0)
+        RunShellStandIn(Session.Options, Session.Directory, ErrorEnds[1], FakeTimeLibrary);
     if (Child == 0) RunChild(Session.Options, Session.Directory, ErrorEnds[1], FakeTimeLibrary);
     close(ErrorEnds[1]);
     if (Child < 0) {
@@ -755,4 +765,131 @@ std::vector<std::string> ErrorLines(const TerminalSession& Session) {
     }
     if (!Line.empty()) Lines.push_back(Line);
     return Lines;
+}
+
+// ---------------------------------------------------------------------------
+// Job control, terminal modes
+
+// The child of forkpty under job control: the session leader that owns the
+// pseudo-terminal, standing in for a shell. The program gets a process group
+// of its own and the foreground before it starts; a stop of the program is
+// mirrored by a stop of this process, and its continue by the program's, as a
+// shell's `fg` does. At the program's end this process ends the same way.
+[[noreturn]] static void RunShellStandIn(const TerminalOptions& Options, const std::string& Directory,
+                                         int ErrorWriteEnd, const std::string& FakeTimeLibrary) {
+    signal(SIGTTOU, SIG_IGN);  // it hands the foreground on from the background
+    int Go[2];
+    if (pipe(Go) != 0) _exit(125);
+    pid_t Program = fork();
+    if (Program < 0) _exit(125);
+    if (Program == 0) {
+        close(Go[1]);
+        close(JobProgramWriteEnd);
+        setpgid(0, 0);
+        char Byte = 0;
+        while (read(Go[0], &Byte, 1) < 0 && errno == EINTR) {
+        }
+        close(Go[0]);
+        signal(SIGTTOU, SIG_DFL);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the stand-in the harness kills
+        RunChild(Options, Directory, ErrorWriteEnd, FakeTimeLibrary);
+    }
+    close(Go[0]);
+    close(ErrorWriteEnd);
+    setpgid(Program, Program);
+    tcsetpgrp(STDIN_FILENO, Program);
+    ssize_t Ignored = write(JobProgramWriteEnd, &Program, sizeof Program);
+    close(JobProgramWriteEnd);
+    Ignored = write(Go[1], "g", 1);
+    (void)Ignored;
+    close(Go[1]);
+    for (;;) {
+        int Status = 0;
+        if (waitpid(Program, &Status, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            _exit(125);
+        }
+        if (WIFSTOPPED(Status)) {
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+            raise(SIGSTOP);  // until ContinueProgram
+            tcsetpgrp(STDIN_FILENO, Program);
+            kill(Program, SIGCONT);
+        } else if (WIFEXITED(Status)) {
+            _exit(WEXITSTATUS(Status));
+        } else if (WIFSIGNALED(Status)) {
+            rlimit NoCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &NoCore);
+            signal(WTERMSIG(Status), SIG_DFL);
+            raise(WTERMSIG(Status));
+            _exit(128 + WTERMSIG(Status));
+        }
+    }
+}
+
+bool StartProgramUnderJobControl(TerminalSession& Session, const TerminalOptions& Options) {
+    int PidEnds[2];
+    if (pipe2(PidEnds, O_CLOEXEC) != 0) {  // the program itself inherits neither end
+        Session.Failure = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    JobProgramWriteEnd = PidEnds[1];
+    bool Started = StartProgram(Session, Options);
+    JobProgramWriteEnd = -1;
+    close(PidEnds[1]);
+    pid_t Program = -1;
+    ssize_t Got = -1;
+    while (Started && (Got = read(PidEnds[0], &Program, sizeof Program)) < 0 && errno == EINTR) {
+    }
+    close(PidEnds[0]);
+    if (Started && Got != static_cast<ssize_t>(sizeof Program)) {
+        Session.Failure = "the shell stand-in did not start the program";
+        return false;
+    }
+    Session.JobProgram = Program;
+    return Started;
+}
+
+pid_t ProgramProcess(const TerminalSession& Session) {
+    return Session.JobProgram > 0 ? Session.JobProgram : Session.Child;
+}
+
+void SignalProgram(TerminalSession& Session, int Signal) {
+    if (ProgramProcess(Session) > 0 && !Session.Ended) kill(ProgramProcess(Session), Signal);
+}
+
+bool WaitForStop(TerminalSession& Session, int TimeoutMilliseconds) {
+    Clock::time_point Deadline = Clock::now() + std::chrono::milliseconds(TimeoutMilliseconds);
+    while (!Session.Ended && Clock::now() < Deadline) {
+        int Status = 0;
+        pid_t Result = waitpid(Session.Child, &Status, WUNTRACED | WNOHANG);
+        if (Result == Session.Child && WIFSTOPPED(Status)) {
+            WaitForQuiet(Session);  // what it wrote on its way out
+            return true;
+        }
+        if (Result == Session.Child) {
+            Session.Ended = true;
+            Session.Status = Status;
+            return false;
+        }
+        Pump(Session, 10);
+    }
+    return false;
+}
+
+void ContinueProgram(TerminalSession& Session) {
+    if (Session.Child > 0 && !Session.Ended) kill(Session.Child, SIGCONT);
+    Session.LastInput = Clock::now();
+}
+
+TerminalModes ReadTerminalModes(const TerminalSession& Session) { return ReadTerminalModes(Session.Master); }
+
+TerminalModes ReadTerminalModes(int Descriptor) {
+    TerminalModes Modes;
+    termios Settings = {};
+    if (Descriptor < 0 || tcgetattr(Descriptor, &Settings) != 0) return Modes;
+    Modes.Read = true;
+    Modes.Echo = (Settings.c_lflag & ECHO) != 0;
+    Modes.Canonical = (Settings.c_lflag & ICANON) != 0;
+    Modes.Signals = (Settings.c_lflag & ISIG) != 0;
+    return Modes;
 }

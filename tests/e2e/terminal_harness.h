@@ -91,6 +91,7 @@ struct TerminalSession {
     int Status = 0;     // as wait4 reports it
     rusage Usage = {};  // the ended program's resource use (CPU time, ru_maxrss), from wait4
     std::chrono::steady_clock::time_point Forked;  // just before the fork
+    pid_t JobProgram = -1;  // under job control: the program itself (Child is then its shell stand-in)
 
     TerminalSession() = default;
     TerminalSession(const TerminalSession&) = delete;
@@ -196,3 +197,31 @@ uint8_t CodePage437FromUnicode(uint32_t Glyph);
 int PcColourFromAnsi(int Index);
 // Lines of standard error, without their line ends.
 std::vector<std::string> ErrorLines(const TerminalSession& Session);
+
+// ---- job control, terminal modes and the environment ----
+// Starts the program as a shell with job control would: Child is a small
+// stand-in for the shell that owns the pseudo-terminal, the program runs in a
+// process group of its own in the foreground (so that a stop signal really
+// stops it), and the stand-in ends as the program ended. When the program
+// stops, the stand-in takes the terminal's foreground back and stops too (so
+// that the stop can be waited for); ContinueProgram continues it, and it hands
+// the foreground back to the program and continues it, as `fg` does.
+bool StartProgramUnderJobControl(TerminalSession& Session, const TerminalOptions& Options);
+// The program's own process: JobProgram under job control, Child otherwise.
+pid_t ProgramProcess(const TerminalSession& Session);
+void SignalProgram(TerminalSession& Session, int Signal);
+// Under job control: until the program has stopped (the terminal is read all the while).
+bool WaitForStop(TerminalSession& Session, int TimeoutMilliseconds = DefaultWaitMilliseconds);
+// Under job control: the program in the foreground again and continued (`fg`).
+void ContinueProgram(TerminalSession& Session);
+// The pseudo-terminal's line modes as the program left them.
+struct TerminalModes {
+    bool Read = false;  // false when they could not be read
+    bool Echo = false;
+    bool Canonical = false;   // line by line, with line editing
+    bool Signals = false;     // Ctrl-C, Ctrl-\ and Ctrl-Z send signals
+};
+TerminalModes ReadTerminalModes(const TerminalSession& Session);
+// The same through any descriptor of the terminal (a second opening of the
+// program's side stays readable after the program ended).
+TerminalModes ReadTerminalModes(int Descriptor);
