@@ -44,20 +44,27 @@ static bool WriteFully(int File, const void* Buffer, std::size_t Count) {
     return true;
 }
 
+// Opened with OpenMode, the file gives a whole record or false.
+static bool ReadRecordFile(PregnancyRecord& Record, int OpenMode) {
+    int File = open(PregnancyFileName, OpenMode | O_CLOEXEC);
+    if (File < 0) return false;
+    bool Loaded = ReadFully(File, &Record, sizeof Record) == static_cast<ssize_t>(sizeof Record);
+    close(File);
+    return Loaded;
+}
+
+bool ReadPregnancyFile(PregnancyRecord& Record) { return ReadRecordFile(Record, O_RDONLY); }
+
 void LoadPregnancyRecord() {
     PregnancyRecord Record;
-    bool Loaded = false;
-    int File = open(PregnancyFileName, O_RDWR | O_CLOEXEC);
-    if (File >= 0) {
-        Loaded = ReadFully(File, &Record, sizeof Record) == static_cast<ssize_t>(sizeof Record);
-        close(File);
-    }
-    if (Loaded) {
+    // Opened for reading and writing: a file the program could not save to
+    // counts as missing here, as it always has.
+    if (ReadRecordFile(Record, O_RDWR)) {
         CurrentPregnancy = Record;
         return;
     }
     // Missing, unreadable or short: start again with an empty file and the default profile.
-    File = open(PregnancyFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int File = open(PregnancyFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (File < 0) RunTimeError("create", PregnancyFileName, errno);
     close(File);
     CurrentPregnancy = DefaultPregnancyRecord();
