@@ -130,9 +130,11 @@ int RunCommandLine(int ArgumentCount, const char* const* Arguments) {
             return WriteOutput("");
         }
     }
-    if (Command == "--version" && ArgumentCount == 2)
+    if (Command == "--version") {
+        if (ArgumentCount > 2) return UsageError("--version takes no arguments");
         return WriteOutput(std::string("kivora ") + ProgramVersion +
                            "\nPregnancy calendar and report for expectant parents, in the terminal.\n");
+    }
     if (Command == "report" || Command == "calendar") return RunProfileCommand(Command, ArgumentCount, Arguments);
     if (Command == "printer") {
         if (ArgumentCount > 2) return UsageError("printer takes no arguments");

@@ -756,3 +756,5 @@ std::vector<std::string> ErrorLines(const TerminalSession& Session) {
     if (!Line.empty()) Lines.push_back(Line);
     return Lines;
 }
+
+std::string FakeTimeLibraryPath() { return FindFakeTimeLibrary(); }

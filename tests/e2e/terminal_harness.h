@@ -196,3 +196,8 @@ uint8_t CodePage437FromUnicode(uint32_t Glyph);
 int PcColourFromAnsi(int Index);
 // Lines of standard error, without their line ends.
 std::vector<std::string> ErrorLines(const TerminalSession& Session);
+
+// ---- fixed dates for programs run without the harness's terminal ----
+// The libfaketime library that StartProgram preloads for a fixed date; empty
+// when faketime is not installed.
+std::string FakeTimeLibraryPath();
