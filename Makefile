@@ -54,7 +54,7 @@ package: deps build
 # its own Release-with-debug-info build directory, figures as a table.
 BENCH_BUILD ?= build-bench
 bench:
-	@EXTRA_PACKAGES="dialog" scripts/install-deps.sh
+	@scripts/install-deps.sh run && EXTRA_PACKAGES="dialog" scripts/install-deps.sh test
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kivora terminal_bench
 	$(BENCH_BUILD)/bench/terminal_bench
