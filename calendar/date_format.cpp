@@ -24,8 +24,8 @@ static constexpr std::size_t PartTextCapacity = 9;
 static constexpr std::size_t SeparatorCapacity = 3;
 
 // The one-character separators are assigned as characters: GCC 12 at -O3
-// takes the copy of a one-character literal into a string for an overlapping
-// memcpy (a false -Wrestrict alarm), and a character assignment never copies.
+// falsely warns (-Wrestrict) that copying a one-character literal into a
+// string may overlap, and assigning a character copies nothing.
 void UseShortDateStyle() {
     YearDigits = 2;
     MonthStyle = 2;

@@ -165,6 +165,9 @@ TEST_P(CommandLineForm, StatusAndOutputs) {
     if (Case.Files == Profile::Short) Files = {{"kivora.dat", PregnancyFile(WorkedExampleProfile()).substr(0, 151)}};
     CommandDirectory Directory(Files);
     ASSERT_FALSE(Directory.Path.empty());
+    if (*Case.FakeDate != '\0') {
+        ASSERT_NE(FakeTimeLibraryPath(), "") << "install faketime";
+    }
     std::vector<std::string> Before = Directory.Entries();
     CommandResult Result = RunCommand(Directory.Path, Case.Arguments, Case.FakeDate);
     EXPECT_EQ(Result.Status, Case.Status) << Result.Err;
