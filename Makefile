@@ -2,24 +2,35 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+# Extra CMake options, e.g. CMAKE_FLAGS=-DKIVORA_WERROR=ON (CI's warnings as errors).
+CMAKE_FLAGS ?=
 
-.PHONY: all build run test deps clean install uninstall bench
+.PHONY: all build run test deps test-deps clean install uninstall package bench
 
 all: build
 
+# What building and running need; the print server and the test tools come
+# with `make test`.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh run
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test-deps:
+	@scripts/install-deps.sh test
 
-build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+# Configures $(BUILD): RelWithDebInfo the first time, then as the cache says.
+# The tests are configured only for `make test`: they need the test packages.
+CONFIGURE = cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DCMAKE_BUILD_TYPE=RelWithDebInfo) $(CMAKE_FLAGS)
+
+build:
+	$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKIVORA_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS) --target kivora
 
 run: deps build
 	$(BUILD)/kivora
 
-test: deps build
+test: deps test-deps
+	$(CONFIGURE) -DKIVORA_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
@@ -27,17 +38,23 @@ clean:
 
 install: build
 	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
-	install -m 755 $(BUILD)/kivora $(DESTDIR)$(PREFIX)/bin/kivora
+	install -s -m 755 $(BUILD)/kivora $(DESTDIR)$(PREFIX)/bin/kivora
 	install -m 644 kivora.1 $(DESTDIR)$(PREFIX)/share/man/man1/kivora.1
 
 uninstall:
 	rm -f $(DESTDIR)$(PREFIX)/bin/kivora $(DESTDIR)$(PREFIX)/share/man/man1/kivora.1
 
+# The Debian package (CPack): the stripped program and the compressed manual
+# page, built from $(BUILD); the .deb is left in $(BUILD).
+package: deps build
+	@scripts/install-deps.sh package
+	cd $(BUILD) && cpack -G DEB
+
 # The terminal benchmark against the peer program dialog (bench/README.md):
 # its own Release-with-debug-info build directory, figures as a table.
 BENCH_BUILD ?= build-bench
 bench:
-	@EXTRA_PACKAGES="dialog" scripts/install-deps.sh
+	@scripts/install-deps.sh run && EXTRA_PACKAGES="dialog" scripts/install-deps.sh test
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kivora terminal_bench
 	$(BENCH_BUILD)/bench/terminal_bench

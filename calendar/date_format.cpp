@@ -23,19 +23,22 @@ static constexpr std::size_t DateTextCapacity = 21;
 static constexpr std::size_t PartTextCapacity = 9;
 static constexpr std::size_t SeparatorCapacity = 3;
 
+// The one-character separators are assigned as characters: GCC 12 at -O3
+// falsely warns (-Wrestrict) that copying a one-character literal into a
+// string may overlap, and assigning a character copies nothing.
 void UseShortDateStyle() {
     YearDigits = 2;
     MonthStyle = 2;
     DateOrder = "MDY";
-    FirstSeparator = "/";
-    SecondSeparator = "/";
+    FirstSeparator = '/';
+    SecondSeparator = '/';
 }
 
 void UseLongDateStyle() {
     YearDigits = 4;
     MonthStyle = 9;
-    FirstSeparator = " ";
-    SecondSeparator = ",";
+    FirstSeparator = ' ';
+    SecondSeparator = ',';
 }
 
 // Value right-aligned in Width characters, a leading blank turned into "0".

@@ -20,24 +20,32 @@ PregnancyRecord DefaultPregnancyRecord() {
     return Record;
 }
 
+// Opened with OpenMode, the file gives a whole record or false. Only a regular
+// file is read: a FIFO, a device, a directory or a link that leads nowhere
+// counts as a file that cannot be opened.
+static bool ReadRecordFile(PregnancyRecord& Record, int OpenMode) {
+    int Error = 0;
+    int File = OpenRegularFile(PregnancyFileName, OpenMode, Error);
+    if (File < 0) return false;
+    bool Loaded = ReadAt(File, &Record, sizeof Record, 0) == static_cast<long>(sizeof Record);
+    close(File);
+    return Loaded;
+}
+
+bool ReadPregnancyFile(PregnancyRecord& Record) { return ReadRecordFile(Record, O_RDONLY); }
+
 void LoadPregnancyRecord() {
     PregnancyRecord Record;
-    bool Loaded = false;
-    int Error = 0;
-    // Only a regular file is read: a FIFO, a device, a directory or a link
-    // that leads nowhere counts as a file that cannot be opened, and then as
-    // one that cannot be created either.
-    int File = OpenRegularFile(PregnancyFileName, O_RDWR, Error);
-    if (File >= 0) {
-        Loaded = ReadAt(File, &Record, sizeof Record, 0) == static_cast<long>(sizeof Record);
-        close(File);
-    }
-    if (Loaded) {
+    // Opened for reading and writing: a file the program could not save to
+    // counts as missing here, as it always has.
+    if (ReadRecordFile(Record, O_RDWR)) {
         CurrentPregnancy = Record;
         return;
     }
-    // Missing, unreadable or short: start again with an empty file and the default profile.
-    File = CreateEmptyFile(PregnancyFileName, Error);
+    // Missing, unreadable or short: start again with an empty file and the
+    // default profile; a name that is not a regular file cannot be created.
+    int Error = 0;
+    int File = CreateEmptyFile(PregnancyFileName, Error);
     if (File < 0) RunTimeError("create", PregnancyFileName, Error);
     close(File);
     CurrentPregnancy = DefaultPregnancyRecord();

@@ -50,6 +50,9 @@ extern PregnancyRecord CurrentPregnancy;
 
 // Reads "kivora.dat", or creates it empty and takes the default profile.
 void LoadPregnancyRecord();
+// Reads the record of "kivora.dat" and nothing else: false, creating nothing,
+// when the file is missing, unreadable or shorter than a record.
+bool ReadPregnancyFile(PregnancyRecord& Record);
 // Writes the record over the first 152 bytes of the existing "kivora.dat".
 void SavePregnancyRecord(PregnancyRecord Record);
 // The default profile: all zero, cycle length 28.

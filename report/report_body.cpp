@@ -36,11 +36,13 @@ void WriteCentred(std::string_view Text) {
 }
 
 // Puts Insert into Text just before the first occurrence of Mark (or just
-// after it); a text without the mark stays as it is.
-static void InsertAtMark(std::string& Text, char Mark, std::string_view Insert, bool After) {
+// after it); a text without the mark stays as it is. The pieces are single
+// characters, inserted and appended as characters: GCC 12 at -O3 reports a
+// false overlap (-Wrestrict) when a short literal is copied into a string.
+static void InsertAtMark(std::string& Text, char Mark, char Insert, bool After) {
     std::size_t At = Text.find(Mark);
     if (At == std::string::npos) return;
-    Text.insert(After ? At + 1 : At, Insert);
+    Text.insert(After ? At + 1 : At, 1, Insert);
 }
 
 // "Monday, March 04, 1991." and five blanks: the long date gets a blank after
@@ -49,9 +51,11 @@ static std::string DateLine() {
     UseShortDateStyle();
     std::string Line = WeekdayName(TodaySerial());
     UseLongDateStyle();
-    Line += " " + TodayText() + ".     ";
-    InsertAtMark(Line, ',', " ", true);
-    InsertAtMark(Line, ' ', ",", false);
+    Line += ' ';
+    Line += TodayText();
+    Line += ".     ";
+    InsertAtMark(Line, ',', ' ', true);
+    InsertAtMark(Line, ' ', ',', false);
     return Line;
 }
 
@@ -74,7 +78,7 @@ static std::string AgeLine(const PregnancyRecord& Record) {
     UseLongDateStyle();
     std::string DueText = SerialToDateText(ReportFigures.DueDate);
     UseShortDateStyle();
-    InsertAtMark(DueText, ',', " ", true);
+    InsertAtMark(DueText, ',', ' ', true);
     return Line + DueText + ", ";
 }
 

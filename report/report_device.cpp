@@ -7,6 +7,7 @@
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
 #include "console/printer.h"
+#include "report/report_text_output.h"
 #include "ui/message_window.h"
 
 ReportChannel ReportDevice = {false, true, false};
@@ -14,6 +15,7 @@ int16_t Margin = 1;
 PrinterChannel PrinterPort = {false};
 bool ReportAborted = false;
 bool ReportPrintLost = false;
+bool ReportDeviceIsText = false;
 
 static constexpr uint8_t EscKey = 27;
 static const char FormFeedLine[] = "\f\r\n";
@@ -31,6 +33,10 @@ void OpenReportDevice(bool ToScreen) {
 void CloseReportDevice() {
     if (!ReportDevice.Open) return;
     ReportDevice.Open = false;
+    if (ReportDeviceIsText) {
+        ReportDeviceIsText = false;
+        return;
+    }
     if (ReportDevice.OnScreen) return;
     // A print that silently vanished would look like a success, so a failed
     // submission (or a write lost earlier) is remembered for the print driver.
@@ -40,6 +46,10 @@ void CloseReportDevice() {
 
 void WriteToReport(std::string_view Text) {
     if (!ReportDevice.Open || Text.empty()) return;
+    if (ReportDeviceIsText) {
+        WriteReportText(Text);
+        return;
+    }
     if (ReportDevice.OnScreen) {
         WriteText(Text);
         return;
@@ -81,6 +91,8 @@ bool AskHaltPrinting() {
 }
 
 bool CheckHaltPrinting() {
+    // A text report has no terminal to read a key from.
+    if (ReportDeviceIsText) return false;
     if (!KeyPressed()) return false;
     // However many keys were typed, they stand for one request to stop.
     while (KeyPressed()) ReadKey();

@@ -31,6 +31,9 @@ extern bool ReportAborted;
 // Set when the last print could not be handed to the printer in full (a write
 // or the submission of the job failed); cleared when a report opens.
 extern bool ReportPrintLost;
+// Set while the open ReportDevice is the text destination of
+// report_text_output.h (no printer, no keyboard); cleared when it closes.
+extern bool ReportDeviceIsText;
 
 // Opens the printer port for the whole run. Nothing is sent and nothing can
 // fail here: the print job is opened by the first byte either channel sends.

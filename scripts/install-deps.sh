@@ -1,8 +1,18 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing Kivora need.
+# Installs the Debian packages that Kivora needs, in sets:
+#   run      building and running the program (the default)
+#   test     the tests: a private print server and its filters, the test tools
+#   package  building the Debian package (make package)
+# EXTRA_PACKAGES adds packages to any set.
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -e
-PACKAGES="cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev faketime libcups2-dev cups $EXTRA_PACKAGES"
+case "${1:-run}" in
+run) PACKAGES="cmake g++ make pkg-config libncurses-dev libcups2-dev" ;;
+test) PACKAGES="libgtest-dev libvterm-dev faketime cups cups-filters poppler-utils python3 python3-icalendar" ;;
+package) PACKAGES="dpkg-dev file" ;;
+*) echo "usage: $0 [run|test|package]" >&2; exit 2 ;;
+esac
+PACKAGES="$PACKAGES $EXTRA_PACKAGES"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -100,7 +100,10 @@ static std::string Hex(const std::string& Bytes) {
     std::string Text;
     for (std::size_t Index = 0; Index < Bytes.size(); ++Index) {
         auto Byte = static_cast<unsigned char>(Bytes[Index]);
-        if (Index % 16 == 0) Text += "\n" + std::to_string(Index) + ":";
+        if (Index % 16 == 0) {
+            Text += '\n';
+            Text += std::to_string(Index) + ":";
+        }
         Text += ' ';
         Text += Digits[Byte >> 4];
         Text += Digits[Byte & 15];

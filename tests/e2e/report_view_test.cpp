@@ -52,7 +52,7 @@ static void ExpectPage(TerminalSession& Session, const std::vector<std::string>&
                             Column < PromptColumn + static_cast<int>(PagePrompt.size());
             int Attr = AttrAt(Session, Column, Row);
             if (Attr != (InPrompt ? PromptColour : ScreenColour))
-                WrongColours += " " + std::to_string(Column) + "," + std::to_string(Row) + ":" + std::to_string(Attr);
+                WrongColours += ' ' + std::to_string(Column) + "," + std::to_string(Row) + ":" + std::to_string(Attr);
         }
     EXPECT_EQ(WrongColours, "") << ScreenDump(Session);
 }

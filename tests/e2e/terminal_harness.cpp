@@ -893,3 +893,5 @@ TerminalModes ReadTerminalModes(int Descriptor) {
     Modes.Signals = (Settings.c_lflag & ISIG) != 0;
     return Modes;
 }
+
+std::string FakeTimeLibraryPath() { return FindFakeTimeLibrary(); }

@@ -225,3 +225,8 @@ TerminalModes ReadTerminalModes(const TerminalSession& Session);
 // The same through any descriptor of the terminal (a second opening of the
 // program's side stays readable after the program ended).
 TerminalModes ReadTerminalModes(int Descriptor);
+
+// ---- fixed dates for programs run without the harness's terminal ----
+// The libfaketime library that StartProgram preloads for a fixed date; empty
+// when faketime is not installed.
+std::string FakeTimeLibraryPath();

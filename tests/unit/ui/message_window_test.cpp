@@ -13,6 +13,15 @@ struct WindowCase {
     int TextLeft, TextTop, TextRight, TextBottom;  // the text area
     int ShadowRight;                             // last shadow column, 0 for no shadow
 };
+
+// A nine-column frame row, built by appending (GCC 12 at -O3 sees a false
+// overlap in inserting a literal in front of a string).
+std::string FrameRow(char Left, char Inside, char Right) {
+    std::string Row(1, Left);
+    Row.append(9, Inside);
+    Row += Right;
+    return Row;
+}
 }  // namespace
 
 // Geometry of a window and of everything around it, on a screen filled with a
@@ -123,9 +132,9 @@ TEST_F(MessageWindowTest, DrawFrameInItsOwnColourDoesNotScrollTheWindow) {
     SetWindow(10, 5, 20, 8);
     TextAttr = 0x07;
     DrawFrame(1, 1, 11, 4, 14, 1);  // the bottom-right corner in the window's very last cell
-    EXPECT_EQ(ScreenRowText(5, 10, 20), "\xC9" + std::string(9, '\xCD') + "\xBB");
-    EXPECT_EQ(ScreenRowText(6, 10, 20), "\xBA" + std::string(9, ' ') + "\xBA");
-    EXPECT_EQ(ScreenRowText(8, 10, 20), "\xC8" + std::string(9, '\xCD') + "\xBC");
+    EXPECT_EQ(ScreenRowText(5, 10, 20), FrameRow('\xC9', '\xCD', '\xBB'));
+    EXPECT_EQ(ScreenRowText(6, 10, 20), FrameRow('\xBA', ' ', '\xBA'));
+    EXPECT_EQ(ScreenRowText(8, 10, 20), FrameRow('\xC8', '\xCD', '\xBC'));
     EXPECT_EQ(CellAttr(20, 8), 0x1E);
     EXPECT_EQ(CellAttr(15, 6), 0x07);  // inside the frame nothing is drawn
     EXPECT_EQ(TextAttr, 0x07);

@@ -1,0 +1,138 @@
+// Writing the iCalendar file: the events from the report's figures, their
+// properties, and the text escaping and line folding that iCalendar asks for.
+#include "report/report_calendar.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "calendar/date_serial.h"
+#include "console/code_page_437.h"
+#include "report/report_figures.h"
+#include "report/report_texts.h"
+
+static constexpr std::size_t LineOctets = 75;
+static constexpr int DaysPerMonthOfPregnancy = 28;
+
+struct CalendarEvent {
+    DateSerial Date;
+    std::string Key;  // the event's part of its UID
+    std::string Summary;
+    std::string Description;
+};
+
+std::string EscapeCalendarText(std::string_view Text) {
+    std::string Escaped;
+    for (char Char : Text) {
+        if (Char == '\\' || Char == ';' || Char == ',') {
+            Escaped += '\\';
+            Escaped += Char;
+        } else if (Char == '\n') {
+            Escaped += "\\n";
+        } else {
+            Escaped += Char;
+        }
+    }
+    return Escaped;
+}
+
+static bool IsUtf8Continuation(char Char) { return (static_cast<unsigned char>(Char) & 0xC0) == 0x80; }
+
+std::string FoldCalendarLine(std::string_view Line) {
+    std::string Folded;
+    // The first line holds 75 octets, every continuation line a blank and 74.
+    std::size_t Room = LineOctets;
+    while (Line.size() > Room) {
+        std::size_t Cut = Room;
+        while (Cut > 0 && IsUtf8Continuation(Line[Cut])) --Cut;
+        if (Cut == 0) Cut = Room;  // no character starts in reach: not UTF-8, cut anywhere
+        Folded.append(Line.substr(0, Cut));
+        Folded += "\r\n ";
+        Line.remove_prefix(Cut);
+        Room = LineOctets - 1;
+    }
+    Folded.append(Line);
+    Folded += "\r\n";
+    return Folded;
+}
+
+std::string FirstSentenceOfMonth(int Month) {
+    const char* const* Lines = MonthTexts[std::clamp(Month, 1, MonthTextMonths) - 1];
+    std::string Paragraph;
+    for (int Line = 0; Line < MonthTextLines && Lines[Line][0] != '\0'; ++Line) {
+        if (!Paragraph.empty()) Paragraph += ' ';
+        Paragraph += Lines[Line];
+    }
+    std::replace(Paragraph.begin(), Paragraph.end(), '`', '\'');
+    for (std::size_t At = 0; At < Paragraph.size(); ++At) {
+        char Char = Paragraph[At];
+        bool AtEnd = At + 1 == Paragraph.size() || Paragraph[At + 1] == ' ';
+        if ((Char == '.' || Char == '!' || Char == '?') && AtEnd) return Paragraph.substr(0, At + 1);
+    }
+    return Paragraph;
+}
+
+// YYYYMMDD of a serial.
+static std::string DateValue(DateSerial Date) {
+    SerialToYear(Date);
+    SetMonthAndDay(Date);
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%04d%02d%02d", CalendarYear, CalendarMonth, CalendarDay);
+    return Text;
+}
+
+static std::vector<CalendarEvent> PregnancyEvents(const PregnancyRecord& Record) {
+    ComputeReportFigures(Record);
+    const DateSerial Start = ReportFigures.Trimesters[0].Start;
+    std::vector<CalendarEvent> Events;
+    Events.push_back({Start, "start", "Pregnancy week 0 begins (LMP-equivalent date)",
+                      "The weeks of the pregnancy are counted from this day: the first day of a "
+                      "28-day cycle whose conception day is the estimated day of conception."});
+    static const char* const TrimesterWeeks[3] = {"Weeks 0 to 13.", "Weeks 14 to 27.", "Week 28 to the birth."};
+    for (int Trimester = 1; Trimester <= 3; ++Trimester)
+        Events.push_back({ReportFigures.Trimesters[Trimester - 1].Start, "trimester-" + std::to_string(Trimester),
+                          "Trimester " + std::to_string(Trimester) + " begins", TrimesterWeeks[Trimester - 1]});
+    for (int Month = 1; Month <= MonthTextMonths; ++Month) {
+        int Week = 4 * (Month - 1);
+        Events.push_back({AddDays(Start, static_cast<int16_t>(DaysPerMonthOfPregnancy * (Month - 1))),
+                          "month-" + std::to_string(Month),
+                          "Month " + std::to_string(Month) + " of pregnancy begins (week " + std::to_string(Week) + ")",
+                          FirstSentenceOfMonth(Month)});
+    }
+    Events.push_back({ReportFigures.DueDate, "due",
+                      std::string("Baby due (") + (Record.UseNaegele != 0 ? "Naegele" : "Mittendorf") + " estimate)",
+                      "The estimated due date: most babies are born within a week of their due date."});
+    std::stable_sort(Events.begin(), Events.end(),
+                     [](const CalendarEvent& A, const CalendarEvent& B) { return A.Date < B.Date; });
+    return Events;
+}
+
+std::string PregnancyCalendar(const PregnancyRecord& Record, std::string_view Stamp) {
+    std::vector<CalendarEvent> Events = PregnancyEvents(Record);
+    const std::string Pregnancy = DateValue(RecordDate(Record.PregnancyStart));
+    std::string Text;
+    auto Property = [&Text](const std::string& Line) { Text += FoldCalendarLine(Line); };
+    Property("BEGIN:VCALENDAR");
+    Property("VERSION:2.0");
+    Property("PRODID:-//Kivora//Pregnancy calendar//EN");
+    Property("CALSCALE:GREGORIAN");
+    std::string Name = CodePage437ToUtf8(MotherNameText(Record));
+    if (!Name.empty()) {
+        std::string Title = EscapeCalendarText("Pregnancy of " + Name);
+        Property("NAME:" + Title);
+        Property("X-WR-CALNAME:" + Title);
+    }
+    for (const CalendarEvent& Event : Events) {
+        Property("BEGIN:VEVENT");
+        Property("UID:kivora-" + Pregnancy + "-" + Event.Key + "@kivora");
+        Property("DTSTAMP:" + std::string(Stamp));
+        Property("DTSTART;VALUE=DATE:" + DateValue(Event.Date));
+        Property("DTEND;VALUE=DATE:" + DateValue(AddDays(Event.Date, 1)));
+        Property("SUMMARY:" + EscapeCalendarText(Event.Summary));
+        Property("DESCRIPTION:" + EscapeCalendarText(Event.Description));
+        Property("TRANSP:TRANSPARENT");
+        Property("END:VEVENT");
+    }
+    Property("END:VCALENDAR");
+    return Text;
+}

@@ -1,0 +1,369 @@
+// The command line, run as a shell or a script runs it: no terminal, standard
+// input from /dev/null, standard output and standard error in pipes, in a
+// directory of its own. Each form with its exit status and both outputs; the
+// text report against the worked example; the calendar read back by a real
+// iCalendar parser (python3's icalendar module).
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "report/report_texts.h"
+#include "tests/e2e/report_scenario.h"
+
+namespace {
+
+struct CommandResult {
+    int Status = -1;  // the exit status; 128 + the signal for a killed program
+    std::string Out;
+    std::string Err;
+};
+
+// A fresh directory holding Files, removed at the end.
+struct CommandDirectory {
+    std::string Path;
+    explicit CommandDirectory(const std::vector<TestFile>& Files = {}) {
+        std::string Template = std::filesystem::temp_directory_path() / "kivora-cli-XXXXXX";
+        if (mkdtemp(Template.data()) != nullptr) Path = Template;
+        for (const TestFile& File : Files) {
+            std::ofstream Stream(Path + "/" + File.Name, std::ios::binary);
+            Stream << File.Contents;
+        }
+    }
+    ~CommandDirectory() {
+        std::error_code Ignored;
+        if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> Names;
+        for (const auto& Entry : std::filesystem::directory_iterator(Path)) Names.push_back(Entry.path().filename());
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }
+};
+
+// Runs the program (or another program) in Directory; with FakeDate
+// ("YYYY-MM-DD") the clock stands at noon UTC of that day.
+CommandResult RunCommand(const std::string& Directory, const std::vector<std::string>& Arguments,
+                         const std::string& FakeDate = "", const std::string& Program = KIVORA_BINARY) {
+    CommandResult Result;
+    int OutPipe[2], ErrPipe[2];
+    if (pipe2(OutPipe, O_CLOEXEC) != 0 || pipe2(ErrPipe, O_CLOEXEC) != 0) return Result;
+    std::string FakeTime = FakeDate.empty() ? "" : FakeTimeLibraryPath();
+    pid_t Child = fork();
+    if (Child == 0) {
+        int Null = open("/dev/null", O_RDONLY);
+        dup2(Null, STDIN_FILENO);
+        dup2(OutPipe[1], STDOUT_FILENO);
+        dup2(ErrPipe[1], STDERR_FILENO);
+        if (chdir(Directory.c_str()) != 0) _exit(126);
+        setenv("TZ", "UTC", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("TERM", "xterm-256color", 1);
+        if (!FakeTime.empty()) {
+            setenv("LD_PRELOAD", FakeTime.c_str(), 1);
+            setenv("FAKETIME", ("@" + FakeDate + " 12:00:00").c_str(), 1);
+        }
+        std::vector<char*> Argv = {const_cast<char*>(Program.c_str())};
+        for (const std::string& Argument : Arguments) Argv.push_back(const_cast<char*>(Argument.c_str()));
+        Argv.push_back(nullptr);
+        execv(Program.c_str(), Argv.data());
+        _exit(127);
+    }
+    close(OutPipe[1]);
+    close(ErrPipe[1]);
+    pollfd Ends[2] = {{OutPipe[0], POLLIN, 0}, {ErrPipe[0], POLLIN, 0}};
+    std::string* Targets[2] = {&Result.Out, &Result.Err};
+    int Open = 2;
+    while (Open > 0 && poll(Ends, 2, 10000) > 0) {
+        for (int End = 0; End < 2; ++End) {
+            if (Ends[End].fd < 0 || Ends[End].revents == 0) continue;
+            char Buffer[4096];
+            ssize_t Got = read(Ends[End].fd, Buffer, sizeof Buffer);
+            if (Got > 0) {
+                Targets[End]->append(Buffer, static_cast<std::size_t>(Got));
+            } else {
+                close(Ends[End].fd);
+                Ends[End].fd = -1;
+                --Open;
+            }
+        }
+    }
+    for (pollfd& End : Ends)
+        if (End.fd >= 0) close(End.fd);
+    int Status = 0;
+    if (Child > 0 && waitpid(Child, &Status, 0) == Child)
+        Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+    return Result;
+}
+
+std::vector<TestFile> ProfileFiles(const ProfileFields& Fields) { return {{"kivora.dat", PregnancyFile(Fields)}}; }
+
+std::vector<TestFile> WorkedExampleFiles() { return ProfileFiles(WorkedExampleProfile()); }
+
+// ---- each form: status, standard output, standard error ----
+
+enum class Profile { None, WorkedExample, Short };
+
+struct FormCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    Profile Files;
+    const char* FakeDate;  // "" for the real clock
+    int Status;
+    // Empty: the stream must be empty; otherwise it must hold this text.
+    const char* Out;
+    const char* Err;
+};
+
+const FormCase FormCases[] = {
+    {"Help", {"--help"}, Profile::None, "", 0, "Usage: kivora ", ""},
+    {"HelpAfterACommand", {"report", "--help"}, Profile::None, "", 0, "kivora calendar [--date YYYY-MM-DD]", ""},
+    {"Version", {"--version"}, Profile::None, "", 0, "kivora 2.30\n", ""},
+    {"VersionTakesNoArguments", {"--version", "x"}, Profile::None, "", 64, "", "--version takes no arguments\nUsage:"},
+    {"UnknownOption", {"--frobnicate"}, Profile::None, "", 64, "", "kivora: unknown option: --frobnicate\nUsage:"},
+    {"UnknownCommand", {"frobnicate"}, Profile::None, "", 64, "", "kivora: unknown command: frobnicate\nUsage:"},
+    {"UnknownReportOption", {"report", "--week"}, Profile::WorkedExample, "", 64, "", "unknown argument to report"},
+    {"DateWithoutValue", {"report", "--date"}, Profile::WorkedExample, "", 64, "", "--date needs a date"},
+    {"ImpossibleDate", {"report", "--date", "1991-02-29"}, Profile::WorkedExample, "", 64, "",
+     "kivora: --date 1991-02-29 is not a date"},
+    {"MalformedDate", {"calendar", "--date=91-3-4"}, Profile::WorkedExample, "", 64, "", "--date 91-3-4 is not a date"},
+    {"DateOutsideTheYears", {"report", "--date", "2100-01-01"}, Profile::WorkedExample, "", 64, "", "is not a date"},
+    {"PrinterTakesNoArguments", {"printer", "now"}, Profile::None, "", 64, "", "printer takes no arguments\nUsage:"},
+    {"ReportWithoutProfile", {"report", "--date", "1991-03-04"}, Profile::None, "", 3, "",
+     "kivora: cannot determine when the pregnancy began.\nBefore generating a pregnancy report"},
+    {"ReportOfAShortProfile", {"report"}, Profile::Short, "1991-03-04", 3, "", "cannot determine"},
+    {"ReportLongAfterTheBirth", {"report", "--date", "1992-01-01"}, Profile::WorkedExample, "", 3, "",
+     "cannot determine"},
+    {"CalendarWithoutProfile", {"calendar"}, Profile::None, "1991-03-04", 3, "", "cannot determine"},
+    {"ReportOnTheGivenDate", {"report", "--date", "1991-03-04"}, Profile::WorkedExample, "", 0,
+     "This is the seventh day of Week 8, during Month 3, Trimester 1 of your\n", ""},
+    {"ReportOnTheClocksDate", {"report"}, Profile::WorkedExample, "1991-03-05", 0,
+     "This is the first day of Week 9, during Month 3, Trimester 1 of your\n", ""},
+    {"DateOverridesTheClock", {"report", "--date=1991-03-04"}, Profile::WorkedExample, "1991-06-01", 0,
+     "Monday, March 04, 1991.", ""},
+    {"Calendar", {"calendar", "--date", "1991-03-04"}, Profile::WorkedExample, "", 0, "BEGIN:VCALENDAR\r\n", ""},
+};
+
+class CommandLineForm : public testing::TestWithParam<FormCase> {};
+
+TEST_P(CommandLineForm, StatusAndOutputs) {
+    const FormCase& Case = GetParam();
+    std::vector<TestFile> Files;
+    if (Case.Files == Profile::WorkedExample) Files = WorkedExampleFiles();
+    if (Case.Files == Profile::Short) Files = {{"kivora.dat", PregnancyFile(WorkedExampleProfile()).substr(0, 151)}};
+    CommandDirectory Directory(Files);
+    ASSERT_FALSE(Directory.Path.empty());
+    if (*Case.FakeDate != '\0') {
+        ASSERT_NE(FakeTimeLibraryPath(), "") << "install faketime";
+    }
+    std::vector<std::string> Before = Directory.Entries();
+    CommandResult Result = RunCommand(Directory.Path, Case.Arguments, Case.FakeDate);
+    EXPECT_EQ(Result.Status, Case.Status) << Result.Err;
+    if (*Case.Out == '\0')
+        EXPECT_EQ(Result.Out, "");
+    else
+        EXPECT_NE(Result.Out.find(Case.Out), std::string::npos) << Result.Out;
+    if (*Case.Err == '\0')
+        EXPECT_EQ(Result.Err, "");
+    else
+        EXPECT_NE(Result.Err.find(Case.Err), std::string::npos) << Result.Err;
+    // No form creates, removes or renames a file.
+    EXPECT_EQ(Directory.Entries(), Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CommandLineForm, testing::ValuesIn(FormCases),
+                         [](const testing::TestParamInfo<FormCase>& Info) { return std::string(Info.param.Name); });
+
+// ---- the text report ----
+
+// The worked example's report as the printed one without its margins: the
+// notice box, the body, the timeline and the month text, LF line ends.
+std::string ExpectedWorkedExampleReport() {
+    std::vector<std::string> Lines(std::begin(NoticeBox), std::end(NoticeBox));
+    for (const std::string& Line : {std::string(), CentredLine(ExampleTitle, 0), CentredLine(ExampleDateLine, 0),
+                                    std::string(), ExampleWeekLine, ExampleAgeLine, ExampleCountdownLine, std::string()})
+        Lines.push_back(Line);
+    Lines.insert(Lines.end(), ExampleTimeline.begin(), ExampleTimeline.end());
+    Lines.push_back("");
+    for (const char* Line : MonthTexts[2]) Lines.push_back(Line);
+    std::string Text;
+    for (const std::string& Line : Lines) Text += Line + "\n";
+    return Text;
+}
+
+TEST(CommandLineReport, WorkedExampleIsThePrintedReportWithoutMarginsOrPageEnd) {
+    CommandDirectory Directory(WorkedExampleFiles());
+    std::string Profile = PregnancyFile(WorkedExampleProfile());
+    CommandResult Result = RunCommand(Directory.Path, {"report", "--date", "1991-03-04"});
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Out, ExpectedWorkedExampleReport());
+    // The due date and the timeline's dates, among the lines compared above.
+    EXPECT_NE(Result.Out.find("and is due Tuesday, October 08, 1991, \n"), std::string::npos);
+    EXPECT_NE(Result.Out.find("\n01/01/91      04/09/91      07/16/91    10/08/91\n"), std::string::npos);
+    std::ifstream File(Directory.Path + "/kivora.dat", std::ios::binary);
+    std::string After((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(After, Profile);
+}
+
+TEST(CommandLineReport, NameComesOutAsUtf8AndNoControlByteGetsThrough) {
+    ProfileFields Fields = WorkedExampleProfile();
+    Fields.MotherName = "Am\x82lie \x1B[2J\x0C\x0D!";  // é in code page 437, then an escape sequence, FF, CR
+    CommandDirectory Directory(ProfileFiles(Fields));
+    CommandResult Result = RunCommand(Directory.Path, {"report", "--date", "1991-03-04"});
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_NE(Result.Out.find("Kivora (tm) report for Am\xC3\xA9lie \xE2\x86\x90[2J"), std::string::npos) << Result.Out;
+    for (char Control : {'\x1B', '\x0C', '\x0D'})
+        EXPECT_EQ(Result.Out.find(Control), std::string::npos) << "byte " << int(Control);
+}
+
+// ---- the calendar, read back by python3's icalendar module ----
+
+// Prints one tab-separated line per component: the calendar's name, then each
+// event with its UID, start, end, whether both are dates, summary and
+// description. Also checks that every physical line is UTF-8 on its own.
+const char CalendarReader[] = R"(import sys, datetime, icalendar
+raw = open(sys.argv[1], 'rb').read()
+for line in raw.split(b'\r\n'):
+    line.decode('utf-8')
+cal = icalendar.Calendar.from_ical(raw)
+print('NAME\t' + str(cal.get('NAME', '')))
+for ev in cal.walk('VEVENT'):
+    start, end = ev.decoded('DTSTART'), ev.decoded('DTEND')
+    dates = not isinstance(start, datetime.datetime) and not isinstance(end, datetime.datetime)
+    ev.decoded('DTSTAMP')
+    print('\t'.join(['EVENT', str(ev['UID']), start.isoformat(), end.isoformat(), str(dates),
+                     str(ev['SUMMARY']), str(ev['DESCRIPTION'])]))
+)";
+
+struct CalendarEntry {
+    std::string Uid, Start, End, AllDay, Summary, Description;
+};
+
+struct ParsedCalendar {
+    std::string Raw;
+    std::string Name;
+    std::vector<CalendarEntry> Events;
+    std::string Failure;
+};
+
+ParsedCalendar ReadCalendar(const ProfileFields& Fields, const std::string& Date) {
+    ParsedCalendar Calendar;
+    CommandDirectory Directory(ProfileFiles(Fields));
+    CommandResult Result = RunCommand(Directory.Path, {"calendar", "--date", Date});
+    if (Result.Status != 0) {
+        Calendar.Failure = "calendar: " + Result.Err;
+        return Calendar;
+    }
+    Calendar.Raw = Result.Out;
+    std::ofstream(Directory.Path + "/kivora.ics", std::ios::binary) << Result.Out;
+    std::ofstream(Directory.Path + "/read.py") << CalendarReader;
+    CommandResult Parsed = RunCommand(Directory.Path, {"read.py", "kivora.ics"}, "", "/usr/bin/python3");
+    if (Parsed.Status != 0) {
+        Calendar.Failure = "icalendar: " + Parsed.Err;
+        return Calendar;
+    }
+    std::istringstream Lines(Parsed.Out);
+    std::string Line;
+    while (std::getline(Lines, Line)) {
+        std::vector<std::string> Fields;
+        std::istringstream Parts(Line);
+        std::string Part;
+        while (std::getline(Parts, Part, '\t')) Fields.push_back(Part);
+        if (Fields.size() >= 2 && Fields[0] == "NAME") Calendar.Name = Fields[1];
+        if (Fields.size() == 7 && Fields[0] == "EVENT")
+            Calendar.Events.push_back({Fields[1], Fields[2], Fields[3], Fields[4], Fields[5], Fields[6]});
+    }
+    return Calendar;
+}
+
+const CalendarEntry* FindEvent(const ParsedCalendar& Calendar, const std::string& Summary) {
+    for (const CalendarEntry& Event : Calendar.Events)
+        if (Event.Summary.find(Summary) != std::string::npos) return &Event;
+    return nullptr;
+}
+
+TEST(CommandLineCalendar, EventsFallOnTheReportsDates) {
+    ParsedCalendar Calendar = ReadCalendar(WorkedExampleProfile(), "1991-03-04");
+    ASSERT_EQ(Calendar.Failure, "");
+    // The start, three trimesters, ten months and the due date.
+    ASSERT_EQ(Calendar.Events.size(), 15u) << Calendar.Raw;
+    struct Expected {
+        const char* Summary;
+        const char* Start;
+    };
+    // The dates of the report's timeline (01/01/91, 04/09/91, 07/16/91, 10/08/91)
+    // and the months every four weeks from the LMP-equivalent date.
+    const Expected Dates[] = {
+        {"LMP-equivalent", "1991-01-01"},         {"Trimester 1 begins", "1991-01-01"},
+        {"Trimester 2 begins", "1991-04-09"},     {"Trimester 3 begins", "1991-07-16"},
+        {"Month 1 of pregnancy", "1991-01-01"},   {"Month 3 of pregnancy", "1991-02-26"},
+        {"Month 10 of pregnancy", "1991-09-10"},  {"due", "1991-10-08"},
+    };
+    for (const Expected& Date : Dates) {
+        const CalendarEntry* Event = FindEvent(Calendar, Date.Summary);
+        ASSERT_NE(Event, nullptr) << Date.Summary;
+        EXPECT_EQ(Event->Start, Date.Start) << Date.Summary;
+    }
+    for (const CalendarEntry& Event : Calendar.Events) {
+        EXPECT_EQ(Event.AllDay, "True") << Event.Summary;
+        EXPECT_LT(Event.Start, Event.End) << Event.Summary;
+    }
+    EXPECT_EQ(FindEvent(Calendar, "due")->Summary, "Baby due (Naegele estimate)");
+    // The month's first sentence, its commas escaped in the file and read back.
+    EXPECT_EQ(FindEvent(Calendar, "Month 3 of")->Description,
+              "During the third month, at about 10 weeks, the embryo becomes a fetus.");
+    EXPECT_NE(Calendar.Raw.find("During the third month\\, at about 10 weeks\\,"), std::string::npos);
+}
+
+TEST(CommandLineCalendar, UidsAreUniqueAndStableForTheSameProfile) {
+    ParsedCalendar First = ReadCalendar(WorkedExampleProfile(), "1991-03-04");
+    ParsedCalendar Later = ReadCalendar(WorkedExampleProfile(), "1991-06-20");
+    ASSERT_EQ(First.Failure, "");
+    ASSERT_EQ(Later.Failure, "");
+    std::map<std::string, std::string> Uids, LaterUids;
+    for (const CalendarEntry& Event : First.Events) Uids[Event.Summary] = Event.Uid;
+    for (const CalendarEntry& Event : Later.Events) LaterUids[Event.Summary] = Event.Uid;
+    EXPECT_EQ(Uids, LaterUids);
+    std::vector<std::string> All;
+    for (const auto& [Summary, Uid] : Uids) All.push_back(Uid);
+    std::sort(All.begin(), All.end());
+    EXPECT_EQ(std::adjacent_find(All.begin(), All.end()), All.end());
+    EXPECT_EQ(All.size(), 15u);
+}
+
+TEST(CommandLineCalendar, LinesEndInCrLfAndFoldAt75OctetsWithoutSplittingUtf8) {
+    ProfileFields Fields = WorkedExampleProfile();
+    Fields.MotherName = std::string(30, '\x82');  // thirty times é: a NAME line of 78 octets
+    ParsedCalendar Calendar = ReadCalendar(Fields, "1991-03-04");
+    ASSERT_EQ(Calendar.Failure, "");  // the reader decodes every physical line as UTF-8 on its own
+    std::string Name = "Pregnancy of ";
+    for (int Index = 0; Index < 30; ++Index) Name += "\xC3\xA9";
+    EXPECT_EQ(Calendar.Name, Name);
+    const std::string& Raw = Calendar.Raw;
+    ASSERT_GE(Raw.size(), 2u);
+    EXPECT_EQ(Raw.substr(Raw.size() - 2), "\r\n");
+    int Folded = 0;
+    std::size_t LineStart = 0;
+    for (std::size_t At = 0; At < Raw.size(); ++At) {
+        if (Raw[At] != '\n') continue;
+        ASSERT_TRUE(At > 0 && Raw[At - 1] == '\r') << "bare LF at " << At;
+        EXPECT_LE(At - 1 - LineStart, 75u) << Raw.substr(LineStart, At - LineStart);
+        if (Raw[LineStart] == ' ') ++Folded;
+        LineStart = At + 1;
+    }
+    EXPECT_GE(Folded, 2);  // the long NAME and the longer descriptions
+}
+
+}  // namespace
