@@ -678,7 +678,11 @@ static InputWait WaitForInput(const timespec* Timeout) {
 // start of one stays until its next byte or the end of the escape delay.
 static bool TakeKeys() {
     bool GotKey = false;
-    bool MoreMayCome = std::chrono::steady_clock::now() < InputDeadline;
+    if (InputBytes.empty()) return false;
+    // Bytes already waiting to be read count as arriving in time.
+    pollfd Input = {STDIN_FILENO, POLLIN, 0};
+    bool MoreMayCome = std::chrono::steady_clock::now() < InputDeadline ||
+                       (poll(&Input, 1, 0) > 0 && (Input.revents & POLLIN));
     std::size_t Taken = 0;
     while (Taken < InputBytes.size() && PendingSignal == 0) {
         InputKey Next = ReadInputKey(std::string_view(InputBytes).substr(Taken), MoreMayCome, InputIsUtf8);

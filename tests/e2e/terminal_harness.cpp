@@ -278,6 +278,7 @@ static std::string FindFakeTimeLibrary() {
     // The size is the pseudo-terminal's, never the parent's.
     unsetenv("COLUMNS");
     unsetenv("LINES");
+    unsetenv("ESCDELAY");  // the program's own escape delay, which the Esc handling here expects
     unsetenv("TERMINFO");
     unsetenv("TERMCAP");
     if (Options.HomeIsDirectory) setenv("HOME", Directory.c_str(), 1);
