@@ -58,9 +58,9 @@ struct KeySequence {
 
 // The keypad in application mode (as xterm, tmux, screen, rxvt and the Linux
 // console send it once the program has switched that mode on): Enter, digits
-// and operators come back as what is printed on them. Learned first, so that
-// they win over a terminal description that names the same sequence as a
-// keypad corner (xterm's ka1 is the 7 key).
+// and operators come back as what is printed on them. Learned before the
+// terminal description's other keys, so that they win over one that names
+// the same sequence as a keypad corner (xterm's ka1 is the 7 key).
 inline constexpr KeySequence KeypadSequences[] = {
     {"\033OM", {KeyAction::Plain, 13}},  {"\033Op", {KeyAction::Plain, '0'}}, {"\033Oq", {KeyAction::Plain, '1'}},
     {"\033Or", {KeyAction::Plain, '2'}}, {"\033Os", {KeyAction::Plain, '3'}}, {"\033Ot", {KeyAction::Plain, '4'}},
@@ -75,6 +75,15 @@ struct KeyCapability {
     const char* Capability;
     PcKey Key;
 };
+// The keypad's characters as a terminal description names them; learned
+// before the keypad sequences, since a few terminals place them differently
+// (PuTTY's keypad sends / * - from the PF2-PF4 keys and + from the comma key).
+inline constexpr KeyCapability KeypadCapabilities[] = {
+    {"kpADD", {KeyAction::Plain, '+'}}, {"kpSUB", {KeyAction::Plain, '-'}}, {"kpMUL", {KeyAction::Plain, '*'}},
+    {"kpDIV", {KeyAction::Plain, '/'}}, {"kpDOT", {KeyAction::Plain, '.'}}, {"kpCMA", {KeyAction::Plain, ','}},
+    {"kpZRO", {KeyAction::Plain, '0'}}, {"kpNUM", {KeyAction::Ignore, 0}},  // Num Lock
+};
+// The other keys, learned after the keypad sequences.
 inline constexpr KeyCapability KeyCapabilities[] = {
     {"kent", {KeyAction::Plain, 13}},
     {"kbs", {KeyAction::Plain, 8}},

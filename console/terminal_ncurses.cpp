@@ -95,12 +95,15 @@ static std::chrono::steady_clock::time_point InputDeadline;  // when the waiting
 static int EscapeDelay = DefaultEscapeDelayMilliseconds;
 static bool InputIsUtf8 = false;
 
-// The key sequences: the keypad's first, then the terminal description's,
-// then the common ones it may not list. Keys are read from the bytes by our
+// The key sequences: the keypad's as the terminal description names them,
+// the keypad's usual ones, the description's other keys, then the common
+// sequences it may not list. Keys are read from the bytes by our
 // own code, not by curses, so that a broken character cannot swallow the key
 // after it and the wait for input needs no periodic wake-up.
 static void LearnTerminalKeys() {
     ForgetLearnedKeySequences();
+    for (const KeyCapability& Key : KeypadCapabilities)
+        if (HasString(Key.Capability)) LearnKeySequence(tigetstr(Key.Capability), Key.Key);
     for (const KeySequence& Key : KeypadSequences) LearnKeySequence(Key.Sequence, Key.Key);
     for (const KeyCapability& Key : KeyCapabilities)
         if (HasString(Key.Capability)) LearnKeySequence(tigetstr(Key.Capability), Key.Key);

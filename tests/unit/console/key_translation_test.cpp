@@ -143,6 +143,17 @@ TEST_F(KeySequences, Keypad) {
     });
 }
 
+// PuTTY's description names its keypad's operators at other places; they win over the usual ones.
+TEST_F(KeySequences, KeypadAsTheTerminalDescriptionNamesIt) {
+    ForgetLearnedKeySequences();
+    LearnKeySequence("\033Ol", Char('+'));  // kpADD
+    LearnKeySequence("\033OQ", Char('/'));  // kpDIV
+    for (const KeySequence& Key : KeypadSequences) LearnKeySequence(Key.Sequence, Key.Key);
+    for (const KeySequence& Key : TerminalKeySequences) LearnKeySequence(Key.Sequence, Key.Key);
+    ExpectStreams({{"PuTTY keypad", "\033Ol\033OQ\033Ow\033OM", {Char('+'), Char('/'), Char('7'), Char(13)}},
+                   {"F3 stays", "\033OR", {Extended(ScanF1 + 2)}}});
+}
+
 TEST_F(KeySequences, EscapeSequences) {
     ExpectStreams({
         {"Esc alone", "\033", {Char(27)}},
@@ -203,6 +214,8 @@ TEST(KeyTranslationTest, TablesHoldDistinctEscapeSequences) {
     for (const KeySequence& Key : KeypadSequences) Check(Key.Sequence, Key.Key);
     for (const KeySequence& Key : TerminalKeySequences) Check(Key.Sequence, Key.Key);
     std::set<std::string> Capabilities;
+    for (const KeyCapability& Key : KeypadCapabilities)
+        EXPECT_TRUE(Capabilities.insert(Key.Capability).second) << Key.Capability;
     for (const KeyCapability& Key : KeyCapabilities)
         EXPECT_TRUE(Capabilities.insert(Key.Capability).second) << Key.Capability;
 }
