@@ -2,8 +2,8 @@
 // the 80 x 25 cell page at the top left (only the cells that changed since the
 // last time, through the terminal description's own strings), shows each code
 // page 437 byte as its glyph and each TextAttr as the nearest the terminal
-// offers, reads keys through curses and hands them on as PC codes, and gives
-// the terminal back on every way out. Terminal rows and columns here are
+// offers, reads the terminal's bytes itself and hands them on as PC codes,
+// and gives the terminal back on every way out. Terminal rows and columns here are
 // 0-based; the cell page's are 1-based.
 #include <algorithm>
 #include <cerrno>
@@ -116,7 +116,7 @@ static void LearnTerminalKeys() {
 // The page is drawn by our own code, not by curses' refresh: curses ends
 // every refresh by putting the terminal back to plain colours, which costs
 // more than the change itself when one character is typed into a coloured
-// field. Curses is kept for the terminal modes and the keys. What the
+// field. Curses is kept for the terminal modes and description. What the
 // terminal shows is tracked here: the cells, the pen and the cursor, so that
 // an update sends only the cells that changed and the pen changes they need.
 static std::string Pending;      // bytes for the terminal, written at the end of an update

@@ -4,6 +4,7 @@
 // delay's setting, and the key tables themselves.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -218,4 +219,21 @@ TEST(KeyTranslationTest, TablesHoldDistinctEscapeSequences) {
         EXPECT_TRUE(Capabilities.insert(Key.Capability).second) << Key.Capability;
     for (const KeyCapability& Key : KeyCapabilities)
         EXPECT_TRUE(Capabilities.insert(Key.Capability).second) << Key.Capability;
+}
+
+// Whatever arrives, each read takes at least one byte once nothing more is
+// awaited (the back end would otherwise wait for ever), and never more than there is.
+TEST_F(KeySequences, AnyBytesAreTakenToTheEnd) {
+    std::mt19937 Random(19910304u);
+    const std::string Alphabet = "\033[O;1~AMpx\xC3\xA9\xE2\x82\xAC\x80\xFF\xF0\r";
+    for (int Round = 0; Round < 5000; ++Round) {
+        std::string Bytes;
+        for (int Length = 1 + static_cast<int>(Random() % 12); Length > 0; --Length)
+            Bytes += Random() % 4 == 0 ? static_cast<char>(Random() % 256) : Alphabet[Random() % Alphabet.size()];
+        for (bool Utf8 : {true, false}) {
+            EXPECT_LE(ReadInputKey(Bytes, true, Utf8).Length, Bytes.size()) << Hex(Bytes);
+            KeysOf(Bytes, Utf8);  // fails on a read that takes nothing
+        }
+        if (HasFailure()) break;
+    }
 }
