@@ -1,89 +1,135 @@
-// Curses key codes and typed characters to PC key codes, as a table for the
-// function keys and a few rules for characters. Only the key-code constants of
-// curses are used here; nothing talks to a terminal.
+// Terminal bytes to PC key codes: the learned escape sequences, the shape of
+// an escape sequence for the ones nobody taught us, a UTF-8 decoder that
+// never lets a broken character swallow the key after it, and the rules for
+// typed characters. Nothing here talks to a terminal.
 #include "console/key_translation.h"
 
+#include <cstdlib>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "console/code_page_437.h"
 
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 namespace {
-struct FunctionKey {
-    int KeyCode;
-    KeyAction Action;
-    uint8_t Code;
+struct LearnedSequence {
+    std::string Sequence;
+    PcKey Key;
 };
+std::vector<LearnedSequence> LearnedSequences;
 
-constexpr FunctionKey FunctionKeys[] = {
-    {KEY_ENTER, KeyAction::Plain, 13},  // keypad Enter
-    {KEY_BACKSPACE, KeyAction::Plain, 8},
-    {KEY_BTAB, KeyAction::Extended, ScanShiftTab},
-    {KEY_UP, KeyAction::Extended, ScanUp},
-    {KEY_DOWN, KeyAction::Extended, ScanDown},
-    {KEY_LEFT, KeyAction::Extended, ScanLeft},
-    {KEY_RIGHT, KeyAction::Extended, ScanRight},
-    {KEY_HOME, KeyAction::Extended, ScanHome},
-    {KEY_A1, KeyAction::Extended, ScanHome},  // keypad corners and the VT220 Find and Select keys
-    {KEY_FIND, KeyAction::Extended, ScanHome},
-    {KEY_END, KeyAction::Extended, ScanEnd},
-    {KEY_C1, KeyAction::Extended, ScanEnd},
-    {KEY_SELECT, KeyAction::Extended, ScanEnd},
-    {KEY_PPAGE, KeyAction::Extended, ScanPageUp},
-    {KEY_A3, KeyAction::Extended, ScanPageUp},
-    {KEY_NPAGE, KeyAction::Extended, ScanPageDown},
-    {KEY_C3, KeyAction::Extended, ScanPageDown},
-    {KEY_IC, KeyAction::Extended, ScanInsert},
-    {KEY_DC, KeyAction::Extended, ScanDelete},
-    {KEY_F(1), KeyAction::Extended, ScanF1},
-    {KEY_F(2), KeyAction::Extended, ScanF1 + 1},
-    {KEY_F(3), KeyAction::Extended, ScanF1 + 2},
-    {KEY_F(4), KeyAction::Extended, ScanF1 + 3},
-    {KEY_F(5), KeyAction::Extended, ScanF1 + 4},
-    {KEY_F(6), KeyAction::Extended, ScanF1 + 5},
-    {KEY_F(7), KeyAction::Extended, ScanF1 + 6},
-    {KEY_F(8), KeyAction::Extended, ScanF1 + 7},
-    {KEY_F(9), KeyAction::Extended, ScanF1 + 8},
-    {KEY_F(10), KeyAction::Extended, ScanF1 + 9},
-    {KEY_RESIZE, KeyAction::Resize, 0},
-};
-
-struct LearnedKey {
-    int KeyCode;
-    uint8_t ScanCode;
-};
-std::vector<LearnedKey> LearnedKeys;
+constexpr char Escape = '\033';
 }  // namespace
 
-void LearnTerminalKey(int KeyCode, uint8_t ScanCode) {
-    for (LearnedKey& Key : LearnedKeys)
-        if (Key.KeyCode == KeyCode) {
-            Key.ScanCode = ScanCode;
-            return;
-        }
-    LearnedKeys.push_back({KeyCode, ScanCode});
+void LearnKeySequence(std::string_view Sequence, PcKey Key) {
+    if (Sequence.size() < 2 || Sequence[0] != Escape) return;  // single bytes are read as characters
+    for (const LearnedSequence& Learned : LearnedSequences)
+        if (Learned.Sequence == Sequence) return;
+    LearnedSequences.push_back({std::string(Sequence), Key});
 }
 
-void ForgetLearnedTerminalKeys() { LearnedKeys.clear(); }
+void ForgetLearnedKeySequences() { LearnedSequences.clear(); }
 
-static PcKey TranslateCharacter(uint32_t Char) {
-    if (Char == 0) return {KeyAction::Ignore, 0};  // Ctrl-Space: 0 would pose as an extended key
+PcKey TranslateTypedCharacter(char32_t Char) {
+    if (Char == 0) return {KeyAction::Ignore, 0};   // Ctrl-Space: 0 would pose as an extended key
     if (Char == 127) return {KeyAction::Plain, 8};  // the Backspace of most terminals
     if (Char < 127) return {KeyAction::Plain, static_cast<uint8_t>(Char)};
     // Only the upper half is typed as characters: the glyphs of 1-31 and 127
     // would arrive as control keys.
-    int Byte = CodePage437Byte(static_cast<char32_t>(Char));
+    int Byte = CodePage437Byte(Char);
     if (Byte >= 128) return {KeyAction::Plain, static_cast<uint8_t>(Byte)};
     return {KeyAction::Refuse, 0};
 }
 
-PcKey TranslateTerminalKey(bool IsKeyCode, uint32_t Value) {
-    if (!IsKeyCode) return TranslateCharacter(Value);
-    for (const FunctionKey& Key : FunctionKeys)
-        if (static_cast<uint32_t>(Key.KeyCode) == Value) return {Key.Action, Key.Code};
-    for (const LearnedKey& Key : LearnedKeys)
-        if (static_cast<uint32_t>(Key.KeyCode) == Value) return {KeyAction::Extended, Key.ScanCode};
-    return {KeyAction::Ignore, 0};
+// Length of the well-formed escape sequence at the front of Input, in the
+// shape of ECMA-48 control sequences (ESC [ or ESC O, parameter bytes,
+// intermediate bytes, one final byte; the Linux console's ESC [ [ letter for
+// its first function keys); 0 when the bytes so far are its unfinished start,
+// -1 when Input does not start with one.
+static int EscapeSequenceLength(std::string_view Input) {
+    if (Input.size() < 2) return 0;
+    if (Input[1] != '[' && Input[1] != 'O') return -1;
+    std::size_t At = 2;
+    if (Input[1] == '[' && At < Input.size() && Input[At] == '[') return Input.size() > 3 ? 4 : 0;
+    while (At < Input.size() && Input[At] >= 0x30 && Input[At] <= 0x3F) ++At;  // parameters
+    while (At < Input.size() && Input[At] >= 0x20 && Input[At] <= 0x2F) ++At;  // intermediates
+    if (At == Input.size()) return 0;
+    return Input[At] >= 0x40 && Input[At] <= 0x7E ? static_cast<int>(At + 1) : -1;
+}
+
+static InputKey ReadEscape(std::string_view Input, bool MoreMayCome) {
+    const InputKey LoneEscape = {1, {KeyAction::Plain, 27}};
+    std::size_t Longest = 0;
+    PcKey Key{KeyAction::Ignore, 0};
+    bool Longer = false;  // Input is the unfinished start of a learned sequence
+    for (const LearnedSequence& Learned : LearnedSequences) {
+        std::string_view Sequence = Learned.Sequence;
+        if (Sequence.size() <= Input.size()) {
+            if (Sequence.size() > Longest && Input.substr(0, Sequence.size()) == Sequence) {
+                Longest = Sequence.size();
+                Key = Learned.Key;
+            }
+        } else if (Sequence.substr(0, Input.size()) == Input) {
+            Longer = true;
+        }
+    }
+    if (Longer && MoreMayCome) return {0, Key};
+    if (Longest > 0) return {Longest, Key};
+    int Length = EscapeSequenceLength(Input);
+    if (Length > 0) return {static_cast<std::size_t>(Length), {KeyAction::Ignore, 0}};  // an unknown function key
+    if (Length == 0 && MoreMayCome) return {0, Key};
+    return LoneEscape;
+}
+
+// The bytes a UTF-8 character needs after its lead byte, and the range its
+// first continuation byte must be in (which rules out overlong forms,
+// surrogates and code points above U+10FFFF); 0 needed for a byte that cannot lead.
+struct Utf8Lead {
+    int Needed;
+    uint8_t Low, High;
+    char32_t Bits;
+};
+
+static Utf8Lead LeadOf(uint8_t Byte) {
+    if (Byte >= 0xC2 && Byte <= 0xDF) return {1, 0x80, 0xBF, static_cast<char32_t>(Byte & 0x1F)};
+    if (Byte == 0xE0) return {2, 0xA0, 0xBF, 0};
+    if (Byte == 0xED) return {2, 0x80, 0x9F, 0xD};
+    if (Byte >= 0xE1 && Byte <= 0xEF) return {2, 0x80, 0xBF, static_cast<char32_t>(Byte & 0x0F)};
+    if (Byte == 0xF0) return {3, 0x90, 0xBF, 0};
+    if (Byte >= 0xF1 && Byte <= 0xF3) return {3, 0x80, 0xBF, static_cast<char32_t>(Byte & 0x07)};
+    if (Byte == 0xF4) return {3, 0x80, 0x8F, 4};
+    return {0, 0, 0, 0};
+}
+
+static InputKey ReadUtf8(std::string_view Input, bool MoreMayCome) {
+    const PcKey Broken = {KeyAction::Refuse, 0};
+    Utf8Lead Lead = LeadOf(static_cast<uint8_t>(Input[0]));
+    if (Lead.Needed == 0) return {1, Broken};  // a lone continuation byte, or one that never occurs
+    char32_t Char = Lead.Bits;
+    for (int Index = 1; Index <= Lead.Needed; ++Index) {
+        if (static_cast<std::size_t>(Index) >= Input.size())
+            return MoreMayCome ? InputKey{0, Broken} : InputKey{static_cast<std::size_t>(Index), Broken};
+        auto Byte = static_cast<uint8_t>(Input[Index]);
+        uint8_t Low = Index == 1 ? Lead.Low : 0x80, High = Index == 1 ? Lead.High : 0xBF;
+        if (Byte < Low || Byte > High) return {static_cast<std::size_t>(Index), Broken};  // this byte starts the next key
+        Char = (Char << 6) | (Byte & 0x3F);
+    }
+    return {static_cast<std::size_t>(Lead.Needed + 1), TranslateTypedCharacter(Char)};
+}
+
+InputKey ReadInputKey(std::string_view Input, bool MoreMayCome, bool Utf8) {
+    auto First = static_cast<uint8_t>(Input[0]);
+    if (First == static_cast<uint8_t>(Escape)) return ReadEscape(Input, MoreMayCome);
+    if (First < 0x80) return {1, TranslateTypedCharacter(First)};
+    if (Utf8) return ReadUtf8(Input, MoreMayCome);
+    std::wint_t Wide = std::btowc(First);
+    return {1, Wide == WEOF ? PcKey{KeyAction::Refuse, 0} : TranslateTypedCharacter(static_cast<char32_t>(Wide))};
+}
+
+int EscapeDelayFrom(const char* Value) {
+    if (Value == nullptr || *Value == 0) return DefaultEscapeDelayMilliseconds;
+    char* End = nullptr;
+    long Milliseconds = std::strtol(Value, &End, 10);
+    if (*End != 0 || Milliseconds < 0 || Milliseconds > 10000) return DefaultEscapeDelayMilliseconds;
+    return static_cast<int>(Milliseconds);
 }

@@ -2,8 +2,8 @@
 // the 80 x 25 cell page at the top left (only the cells that changed since the
 // last time, through the terminal description's own strings), shows each code
 // page 437 byte as its glyph and each TextAttr as the nearest the terminal
-// offers, reads keys through curses and hands them on as PC codes, and gives
-// the terminal back on every way out. Terminal rows and columns here are
+// offers, reads the terminal's bytes itself and hands them on as PC codes,
+// and gives the terminal back on every way out. Terminal rows and columns here are
 // 0-based; the cell page's are 1-based.
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +15,10 @@
 #include <cstring>
 #include <cwchar>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,9 +50,6 @@ static constexpr short CursesColours[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN,
                                            COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 // Backgrounds drawn as reverse video without colour: the four light ones.
 static constexpr bool LightBackgrounds[8] = {false, false, true, true, false, false, true, true};
-
-static constexpr int WaitSliceMilliseconds = 200;
-static constexpr int EscapeDelayMilliseconds = 25;
 
 [[noreturn]] static void RefuseTerminal(const char* Type, const char* Reason) {
     std::fprintf(stderr, "kivora: cannot run on terminal type \"%s\": %s\n", Type, Reason);
@@ -94,30 +93,35 @@ static void FindShownGlyphs() {
     }
 }
 
-// Key codes the terminal description gives Ctrl-Left and Ctrl-Right, and the
-// common sequences curses does not know yet, taught to it under codes of our own.
+// What the terminal has sent and not yet been taken as keys: the unfinished
+// start of a key sequence or of a character, waiting for its next byte.
+static std::string InputBytes;
+static std::chrono::steady_clock::time_point InputDeadline;  // when the waiting bytes stop waiting
+static int EscapeDelay = DefaultEscapeDelayMilliseconds;
+static bool InputIsUtf8 = false;
+
+// The key sequences: the keypad's as the terminal description names them,
+// the keypad's usual ones, the description's other keys, then the common
+// sequences it may not list. Keys are read from the bytes by our
+// own code, not by curses, so that a broken character cannot swallow the key
+// after it and the wait for input needs no periodic wake-up.
 static void LearnTerminalKeys() {
-    ForgetLearnedTerminalKeys();
-    for (const NamedTerminalKey& Key : NamedTerminalKeys) {
-        if (!HasString(Key.Capability)) continue;
-        int Code = key_defined(tigetstr(Key.Capability));
-        if (Code > 0) LearnTerminalKey(Code, Key.ScanCode);
-    }
-    int Index = 0;
-    for (const TerminalKeySequence& Key : TerminalKeySequences) {
-        int Code = key_defined(Key.Sequence);
-        if (Code == 0 && define_key(Key.Sequence, TaughtKeyCodeBase + Index) == OK)
-            LearnTerminalKey(TaughtKeyCodeBase + Index, Key.ScanCode);
-        else if (Code > 0 && TranslateTerminalKey(true, static_cast<uint32_t>(Code)).Action == KeyAction::Ignore)
-            LearnTerminalKey(Code, Key.ScanCode);
-        ++Index;
-    }
+    ForgetLearnedKeySequences();
+    for (const KeyCapability& Key : KeypadCapabilities)
+        if (HasString(Key.Capability)) LearnKeySequence(tigetstr(Key.Capability), Key.Key);
+    for (const KeySequence& Key : KeypadSequences) LearnKeySequence(Key.Sequence, Key.Key);
+    for (const KeyCapability& Key : KeyCapabilities)
+        if (HasString(Key.Capability)) LearnKeySequence(tigetstr(Key.Capability), Key.Key);
+    for (const KeySequence& Key : TerminalKeySequences) LearnKeySequence(Key.Sequence, Key.Key);
+    EscapeDelay = EscapeDelayFrom(std::getenv("ESCDELAY"));
+    InputIsUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    InputBytes.clear();
 }
 
 // The page is drawn by our own code, not by curses' refresh: curses ends
 // every refresh by putting the terminal back to plain colours, which costs
 // more than the change itself when one character is typed into a coloured
-// field. Curses is kept for the terminal modes and the keys. What the
+// field. Curses is kept for the terminal modes and description. What the
 // terminal shows is tracked here: the cells, the pen and the cursor, so that
 // an update sends only the cells that changed and the pen changes they need.
 static std::string Pending;      // bytes for the terminal, written at the end of an update
@@ -135,7 +139,6 @@ static const char* ReverseOn = nullptr;
 static const char* EraseCharacters = nullptr;
 static const char* EraseToLineEnd = nullptr;
 static bool BackColourErase = false;  // erasing leaves the pen's background, not the terminal's own
-static const char* RightCursor = nullptr;
 static const char* LineDrawingOn = nullptr;
 static const char* LineDrawingOff = nullptr;
 static bool SkipLastCell = false;  // writing the terminal's bottom-right cell would scroll it
@@ -170,6 +173,8 @@ static void WritePending() {
     Pending.clear();
 }
 
+static void LearnCursorMoves();
+
 static void LearnTerminalOutput() {
     CursorAddress = tigetstr("cup");
     ResetAttributes = StringCapability("sgr0");
@@ -184,7 +189,6 @@ static void LearnTerminalOutput() {
     BackColourErase = tigetflag("bce") > 0;
     EraseCharacters = StringCapability("ech");
     EraseToLineEnd = StringCapability("el");
-    RightCursor = StringCapability("cuf");
     SkipLastCell = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     std::memset(LineDrawingChars, 0, sizeof LineDrawingChars);
     const char* Pairs = StringCapability("acsc");
@@ -196,6 +200,7 @@ static void LearnTerminalOutput() {
             if (Letter < 128) LineDrawingChars[Letter] = Pairs[1];
         }
     }
+    LearnCursorMoves();
 }
 
 // The look of a TextAttr on this terminal.
@@ -247,12 +252,104 @@ static void SetPen(uint8_t Attr) {
     PenAttr = Attr;
 }
 
+// The strings a move is built from; null where the terminal lacks one.
+static const char* CursorHome = nullptr;
+static const char* CarriageReturn = nullptr;
+static const char* LeftOne = nullptr;
+static const char* LeftMany = nullptr;
+static const char* RightOne = nullptr;
+static const char* RightMany = nullptr;
+static const char* UpOne = nullptr;
+static const char* UpMany = nullptr;
+static const char* DownOne = nullptr;
+static const char* DownMany = nullptr;
+static const char* ColumnAddress = nullptr;
+
+// A line feed moves down one row only while the terminal driver leaves it
+// alone; with ONLCR it would also return to the first column.
+static void LearnCursorMoves() {
+    CursorHome = StringCapability("home");
+    CarriageReturn = StringCapability("cr");
+    LeftOne = StringCapability("cub1");
+    LeftMany = StringCapability("cub");
+    RightOne = StringCapability("cuf1");
+    RightMany = StringCapability("cuf");
+    UpOne = StringCapability("cuu1");
+    UpMany = StringCapability("cuu");
+    DownOne = StringCapability("cud1");
+    DownMany = StringCapability("cud");
+    ColumnAddress = StringCapability("hpa");
+    termios Modes{};
+    bool Translated = tcgetattr(STDOUT_FILENO, &Modes) != 0 || ((Modes.c_oflag & OPOST) && (Modes.c_oflag & ONLCR));
+    if (DownOne && std::strchr(DownOne, '\n') && Translated) DownOne = nullptr;
+}
+
+// What a terminal string sends, padding included.
+static std::string Expanded(const char* String) {
+    std::size_t Mark = Pending.size();
+    Send(String);
+    std::string Bytes = Pending.substr(Mark);
+    Pending.resize(Mark);
+    return Bytes;
+}
+
+// The shorter of Count single steps and one counted move; false when the terminal has neither.
+static bool StepMove(const char* One, const char* Many, int Count, std::string& Move) {
+    if (Count == 0) return true;
+    std::string Best;
+    bool Found = false;
+    if (One) {
+        std::string Step = Expanded(One);
+        for (int Index = 0; Index < Count; ++Index) Best += Step;
+        Found = true;
+    }
+    if (Many) {
+        std::string Counted = Expanded(tiparm(Many, Count));
+        if (!Found || Counted.size() < Best.size()) Best = Counted;
+        Found = true;
+    }
+    Move += Best;
+    return Found;
+}
+
+// From a known place to the target: rows first, then columns (or the column's address).
+static bool RelativeMove(int FromRow, int FromColumn, int Row, int Column, std::string& Move) {
+    bool Rows = Row < FromRow ? StepMove(UpOne, UpMany, FromRow - Row, Move)
+                              : StepMove(DownOne, DownMany, Row - FromRow, Move);
+    if (!Rows) return false;
+    std::string Columns;
+    bool Found = Column < FromColumn ? StepMove(LeftOne, LeftMany, FromColumn - Column, Columns)
+                                     : StepMove(RightOne, RightMany, Column - FromColumn, Columns);
+    if (ColumnAddress && Column != FromColumn) {
+        std::string Address = Expanded(tiparm(ColumnAddress, Column));
+        if (!Found || Address.size() < Columns.size()) Columns = Address;
+        Found = true;
+    }
+    Move += Columns;
+    return Found;
+}
+
+// The cursor goes to the cell by the shortest way the terminal offers: the
+// absolute address, a relative move from where it is, or one from the start
+// of its row or from the home position.
 static void MoveTo(int Row, int Column) {
     if (Row == TerminalRow && Column == TerminalColumn) return;
-    if (Row == TerminalRow && Column > TerminalColumn && TerminalColumn >= 0 && RightCursor)
-        Send(tiparm(RightCursor, Column - TerminalColumn));
-    else
-        Send(tiparm(CursorAddress, Row, Column));
+    std::string Best = Expanded(tiparm(CursorAddress, Row, Column));
+    auto Consider = [&Best](bool Possible, const std::string& Move) {
+        if (Possible && Move.size() < Best.size()) Best = Move;
+    };
+    bool Known = TerminalRow >= 0 && TerminalColumn >= 0;
+    std::string Move;
+    if (Known) Consider(RelativeMove(TerminalRow, TerminalColumn, Row, Column, Move), Move);
+    if (Known && CarriageReturn) {
+        Move = Expanded(CarriageReturn);
+        Consider(RelativeMove(TerminalRow, 0, Row, Column, Move), Move);
+    }
+    if (CursorHome) {
+        Move = Expanded(CursorHome);
+        Consider(RelativeMove(0, 0, Row, Column, Move), Move);
+    }
+    Pending += Best;
     TerminalRow = Row;
     TerminalColumn = Column;
 }
@@ -479,7 +576,6 @@ void BackendStart() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    set_escdelay(EscapeDelayMilliseconds);
     // Curses never draws: the page goes out through DrawRow, and stdscr stays
     // untouched so that a key read never refreshes it. After the terminal's
     // initialisation strings, one update sends what curses keeps for its
@@ -654,31 +750,63 @@ static bool InputGone(int& QuickFailures) {
     return ++QuickFailures >= 8;
 }
 
-void BackendFetchKeys(bool Wait) {
-    if (!Started) return;
-    using Clock = std::chrono::steady_clock;
+// The terminal's real size differs from what curses last took: curses
+// learns the new size, and the whole page is drawn afresh (or the request to
+// enlarge the terminal shown).
+static bool TerminalResized() {
+    winsize Size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) != 0 || Size.ws_row == 0 || Size.ws_col == 0) return false;
+    return Size.ws_row != LINES || Size.ws_col != COLS;
+}
+
+static void FollowResize() {
+    winsize Size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) != 0) return;
+    resize_term(Size.ws_row, Size.ws_col);
+    untouchwin(stdscr);  // curses never draws stdscr
+    ShownPageValid = false;
+    TerminalRow = TerminalColumn = -1;
+    BackendPresent();
+}
+
+enum class InputWait { Ready, Interrupted, TimedOut };
+
+// Waits until input arrives, a signal is caught or the timeout passes (null:
+// no timeout). Every signal is held back from the check of PendingSignal and
+// the size until the wait itself begins, so that one caught in between still
+// ends the wait.
+static InputWait WaitForInput(const timespec* Timeout) {
+    sigset_t Everything, Before;
+    sigfillset(&Everything);
+    sigprocmask(SIG_BLOCK, &Everything, &Before);
+    InputWait Result = InputWait::Interrupted;
+    if (PendingSignal == 0 && !TerminalResized()) {
+        pollfd Input = {STDIN_FILENO, POLLIN, 0};
+        int Ready = ppoll(&Input, 1, Timeout, &Before);
+        Result = Ready > 0 ? InputWait::Ready : Ready == 0 ? InputWait::TimedOut : InputWait::Interrupted;
+    }
+    sigprocmask(SIG_SETMASK, &Before, nullptr);
+    return Result;
+}
+
+// Hands the complete keys at the front of InputBytes on; the unfinished
+// start of one stays until its next byte or the end of the escape delay.
+static bool TakeKeys() {
     bool GotKey = false;
-    int QuickFailures = 0;
-    while (PendingSignal == 0) {
-        bool Blocking = Wait && !GotKey;
-        wtimeout(stdscr, Blocking ? WaitSliceMilliseconds : 0);
-        Clock::time_point Before = Clock::now();
-        wint_t Value = 0;
-        int Result = wget_wch(stdscr, &Value);
-        if (Result == ERR) {
-            if (!Blocking) return;
-            if (Clock::now() - Before >= std::chrono::milliseconds(WaitSliceMilliseconds / 4)) {
-                QuickFailures = 0;  // an ordinary time-out
-            } else if (PendingSignal == 0 && InputGone(QuickFailures)) {
-                PendingSignal = SIGHUP;  // a hang-up ends the program like SIGHUP
-            }
-            continue;
-        }
-        QuickFailures = 0;
-        PcKey Key = TranslateTerminalKey(Result == KEY_CODE_YES, static_cast<uint32_t>(Value));
+    if (InputBytes.empty()) return false;
+    // Bytes already waiting to be read count as arriving in time.
+    pollfd Input = {STDIN_FILENO, POLLIN, 0};
+    bool MoreMayCome = std::chrono::steady_clock::now() < InputDeadline ||
+                       (poll(&Input, 1, 0) > 0 && (Input.revents & POLLIN));
+    std::size_t Taken = 0;
+    while (Taken < InputBytes.size() && PendingSignal == 0) {
+        InputKey Next = ReadInputKey(std::string_view(InputBytes).substr(Taken), MoreMayCome, InputIsUtf8);
+        if (Next.Length == 0) break;
+        Taken += Next.Length;
+        PcKey Key = Next.Key;
         // Keys typed while the page cannot be seen are dropped, all but Break (Ctrl-\).
         bool Break = Key.Action == KeyAction::Plain && Key.Code == 28;
-        if (ShowingEnlargeRequest && Key.Action != KeyAction::Resize && !Break) continue;
+        if (ShowingEnlargeRequest && !Break) continue;
         switch (Key.Action) {
         case KeyAction::Plain:
             PushKey(Key.Code);
@@ -691,15 +819,49 @@ void BackendFetchKeys(bool Wait) {
         case KeyAction::Refuse:
             beep();
             break;
-        case KeyAction::Resize:
-            // Curses has resized (and so touched) stdscr; it must not redraw it on the next read.
-            untouchwin(stdscr);
-            ShownPageValid = false;
-            TerminalRow = TerminalColumn = -1;
-            BackendPresent();
-            break;
         case KeyAction::Ignore:
             break;
+        }
+    }
+    InputBytes.erase(0, Taken);
+    return GotKey;
+}
+
+void BackendFetchKeys(bool Wait) {
+    if (!Started) return;
+    using Clock = std::chrono::steady_clock;
+    bool GotKey = false;
+    int QuickFailures = 0;
+    while (PendingSignal == 0) {
+        GotKey = TakeKeys() || GotKey;
+        // Without a key yet, wait for one, or for the rest of an unfinished
+        // one until the escape delay ends; otherwise only take what is there.
+        bool Blocking = Wait && !GotKey;
+        timespec Limit{};
+        const timespec* Timeout = &Limit;
+        if (Blocking && InputBytes.empty()) {
+            Timeout = nullptr;
+        } else if (Blocking) {
+            auto Left = std::chrono::duration_cast<std::chrono::nanoseconds>(InputDeadline - Clock::now()).count();
+            if (Left > 0) Limit = {static_cast<time_t>(Left / 1000000000), static_cast<long>(Left % 1000000000)};
+        }
+        InputWait Result = WaitForInput(Timeout);
+        if (Result == InputWait::Interrupted) {
+            if (PendingSignal == 0 && TerminalResized()) FollowResize();
+            continue;
+        }
+        if (Result == InputWait::TimedOut) {
+            if (!Blocking) return;
+            continue;
+        }
+        char Bytes[256];
+        ssize_t Count = read(STDIN_FILENO, Bytes, sizeof Bytes);
+        if (Count > 0) {
+            QuickFailures = 0;
+            InputBytes.append(Bytes, static_cast<std::size_t>(Count));
+            InputDeadline = Clock::now() + std::chrono::milliseconds(EscapeDelay);
+        } else if (!(Count < 0 && (errno == EINTR || errno == EAGAIN)) && InputGone(QuickFailures)) {
+            PendingSignal = SIGHUP;  // a hang-up ends the program like SIGHUP
         }
     }
 }

@@ -23,6 +23,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/key_translation.h"
+
 using Clock = std::chrono::steady_clock;
 
 // ---------------------------------------------------------------------------
@@ -278,6 +280,7 @@ static std::string FindFakeTimeLibrary() {
     // The size is the pseudo-terminal's, never the parent's.
     unsetenv("COLUMNS");
     unsetenv("LINES");
+    unsetenv("ESCDELAY");  // the program's own escape delay, which the Esc handling here expects
     unsetenv("TERMINFO");
     unsetenv("TERMCAP");
     if (Options.HomeIsDirectory) setenv("HOME", Directory.c_str(), 1);
@@ -436,12 +439,15 @@ TerminalSession::~TerminalSession() {
 // ---------------------------------------------------------------------------
 // Keys
 
-static constexpr int EscapeAnswerMilliseconds = 150;
+// The program answers a lone Esc only once its escape delay has passed
+// without a following byte; output before that answers an earlier key.
+static constexpr auto EscapeDelay = std::chrono::milliseconds(DefaultEscapeDelayMilliseconds);
+static constexpr int EscapeAnswerMilliseconds = DefaultEscapeDelayMilliseconds + 100;
 
 // Before the key that follows a lone Esc: until the program answered the Esc.
 static void LetEscapeStandAlone(TerminalSession& Session) {
     while (Session.EscapePending && !Session.Ended) {
-        if (Session.LastOutput > Session.LastInput ||
+        if (Session.LastOutput >= Session.LastInput + EscapeDelay ||
             Clock::now() - Session.LastInput >= std::chrono::milliseconds(EscapeAnswerMilliseconds))
             break;
         Pump(Session, 5);
@@ -516,9 +522,10 @@ static bool ProgramGone(const TerminalSession& Session) {
     return Session.Ended && Session.Master < 0 && Session.ErrorPipe < 0;
 }
 
+// After a lone Esc the program stays silent for its escape delay before it answers.
 static long long QuietMilliseconds(const TerminalSession& Session, Clock::time_point Now) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Now - std::max(Session.LastOutput, Session.LastInput))
-        .count();
+    Clock::time_point Answer = Session.LastInput + (Session.EscapePending ? EscapeDelay : Clock::duration{});
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Now - std::max(Session.LastOutput, Answer)).count();
 }
 
 // After the end, the terminal may stay open in a process the program left

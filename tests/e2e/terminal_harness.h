@@ -114,7 +114,8 @@ void PressKey(TerminalSession& Session, VTermKey Key, VTermModifier Modifiers = 
 void PressEnter(TerminalSession& Session);
 // The terminal tells a lone Esc from the start of a key sequence by a pause,
 // so the key after an Esc goes out only once the program has answered the
-// Esc (or after 150 ms); waiting for the screen in between is better still.
+// Esc (or once its escape delay and a margin have passed); waiting for the
+// screen in between is better still.
 void PressEscape(TerminalSession& Session);
 void PressTab(TerminalSession& Session);
 void PressShiftTab(TerminalSession& Session);

@@ -1,95 +1,239 @@
-// Translation of curses key codes and typed characters to PC key codes.
+// Translation of terminal bytes to PC key codes: typed characters, the UTF-8
+// decoder with its broken and stray bytes, escape sequences (the keypad, a
+// terminal description's keys, the common ones, unknown ones), the escape
+// delay's setting, and the key tables themselves.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console/key_translation.h"
 
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 namespace {
-struct Case {
-    bool IsKeyCode;
-    uint32_t Value;
-    KeyAction Action;
-    uint8_t Code;
+const PcKey Refused = {KeyAction::Refuse, 0};
+const PcKey Ignored = {KeyAction::Ignore, 0};
+PcKey Char(uint8_t Code) { return {KeyAction::Plain, Code}; }
+PcKey Extended(uint8_t Scan) { return {KeyAction::Extended, Scan}; }
+
+std::string Describe(const std::vector<PcKey>& Keys) {
+    static const char* const Names[] = {"ignore", "plain", "extended", "refuse"};
+    std::string Text;
+    for (const PcKey& Key : Keys)
+        Text += std::string(Names[static_cast<int>(Key.Action)]) + " " + std::to_string(Key.Code) + "; ";
+    return Text;
+}
+
+std::string Hex(const std::string& Bytes) {
+    std::string Text;
+    for (unsigned char Byte : Bytes) Text += (Text.empty() ? "" : " ") + std::to_string(Byte);
+    return Text;
+}
+
+// Every key in Bytes, read as they would be once the escape delay has run out.
+std::vector<PcKey> KeysOf(const std::string& Bytes, bool Utf8 = true) {
+    std::vector<PcKey> Keys;
+    std::string_view Rest = Bytes;
+    while (!Rest.empty()) {
+        InputKey Next = ReadInputKey(Rest, false, Utf8);
+        if (Next.Length == 0 || Next.Length > Rest.size()) {
+            ADD_FAILURE() << "no progress at " << Hex(std::string(Rest));
+            break;
+        }
+        Keys.push_back(Next.Key);
+        Rest.remove_prefix(Next.Length);
+    }
+    return Keys;
+}
+
+struct StreamCase {
+    const char* Why;
+    std::string Bytes;
+    std::vector<PcKey> Keys;
 };
 
-void ExpectTranslations(const Case* First, const Case* Last) {
-    for (const Case* C = First; C != Last; ++C) {
-        PcKey Key = TranslateTerminalKey(C->IsKeyCode, C->Value);
-        std::string Where = (C->IsKeyCode ? "key code " : "character ") + std::to_string(C->Value);
-        EXPECT_EQ(static_cast<int>(Key.Action), static_cast<int>(C->Action)) << Where;
-        EXPECT_EQ(Key.Code, C->Code) << Where;
+void ExpectStreams(const std::vector<StreamCase>& Cases, bool Utf8 = true) {
+    for (const StreamCase& Case : Cases) {
+        std::vector<PcKey> Keys = KeysOf(Case.Bytes, Utf8);
+        EXPECT_EQ(Describe(Keys), Describe(Case.Keys)) << Case.Why << " (bytes " << Hex(Case.Bytes) << ")";
     }
 }
+
+// The sequences a terminal like xterm teaches at start-up, in the back end's order.
+class KeySequences : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ForgetLearnedKeySequences();
+        for (const KeySequence& Key : KeypadSequences) LearnKeySequence(Key.Sequence, Key.Key);
+        LearnKeySequence("\033OA", Extended(ScanUp));     // kcuu1
+        LearnKeySequence("\033Ow", Extended(ScanHome));   // ka1: the keypad's 7 wins
+        LearnKeySequence("\033[[A", Extended(ScanF1));    // kf1 of the Linux console
+        for (const KeySequence& Key : TerminalKeySequences) LearnKeySequence(Key.Sequence, Key.Key);
+    }
+    void TearDown() override { ForgetLearnedKeySequences(); }
+};
 }  // namespace
 
 TEST(KeyTranslationTest, TypedCharacters) {
-    const Case Cases[] = {
-        {false, 'a', KeyAction::Plain, 'a'},     {false, ' ', KeyAction::Plain, ' '},
-        {false, '~', KeyAction::Plain, '~'},     {false, '`', KeyAction::Plain, '`'},
-        {false, 13, KeyAction::Plain, 13},       {false, 10, KeyAction::Plain, 10},   // Ctrl-J stays a line feed
-        {false, 9, KeyAction::Plain, 9},         {false, 27, KeyAction::Plain, 27},
-        {false, 127, KeyAction::Plain, 8},       {false, 8, KeyAction::Plain, 8},
-        {false, 1, KeyAction::Plain, 1},         {false, 3, KeyAction::Plain, 3},     // Ctrl-C is a key
-        {false, 26, KeyAction::Plain, 26},       {false, 28, KeyAction::Plain, 28},   // Ctrl-\ is Break
-        {false, 0, KeyAction::Ignore, 0},        {false, U'é', KeyAction::Plain, 130},
-        {false, U'Ñ', KeyAction::Plain, 165},    {false, U'£', KeyAction::Plain, 156},
-        {false, U'½', KeyAction::Plain, 171},    {false, U'β', KeyAction::Plain, 225},
-        {false, U'€', KeyAction::Refuse, 0},     {false, U'中', KeyAction::Refuse, 0},
-        {false, U'☺', KeyAction::Refuse, 0},     {false, U'⌂', KeyAction::Refuse, 0},  // would pose as control keys
-        {false, 0x85, KeyAction::Refuse, 0},
+    struct Case {
+        char32_t Char;
+        PcKey Key;
     };
-    ExpectTranslations(std::begin(Cases), std::end(Cases));
+    const Case Cases[] = {
+        {'a', Char('a')},  {' ', Char(' ')},   {'~', Char('~')},   {'`', Char('`')},
+        {13, Char(13)},    {10, Char(10)},     {9, Char(9)},       {27, Char(27)},  // Ctrl-J stays a line feed
+        {127, Char(8)},    {8, Char(8)},       {1, Char(1)},       {3, Char(3)},    // Ctrl-C is a key
+        {26, Char(26)},    {28, Char(28)},     {0, Ignored},       {U'é', Char(130)},  // Ctrl-\ is Break
+        {U'Ñ', Char(165)}, {U'£', Char(156)},  {U'½', Char(171)},  {U'β', Char(225)},
+        {U'€', Refused},   {U'中', Refused},   {U'☺', Refused},    {U'⌂', Refused},  // would pose as control keys
+        {0x85, Refused},   {U'═', Char(205)},
+    };
+    for (const Case& C : Cases) {
+        PcKey Key = TranslateTypedCharacter(C.Char);
+        EXPECT_EQ(Describe({Key}), Describe({C.Key})) << "U+" << std::hex << static_cast<uint32_t>(C.Char);
+    }
 }
 
-TEST(KeyTranslationTest, FunctionKeys) {
-    const Case Cases[] = {
-        {true, KEY_ENTER, KeyAction::Plain, 13},      {true, KEY_BACKSPACE, KeyAction::Plain, 8},
-        {true, KEY_BTAB, KeyAction::Extended, 15},    {true, KEY_UP, KeyAction::Extended, 72},
-        {true, KEY_DOWN, KeyAction::Extended, 80},    {true, KEY_LEFT, KeyAction::Extended, 75},
-        {true, KEY_RIGHT, KeyAction::Extended, 77},   {true, KEY_HOME, KeyAction::Extended, 71},
-        {true, KEY_FIND, KeyAction::Extended, 71},    {true, KEY_END, KeyAction::Extended, 79},
-        {true, KEY_SELECT, KeyAction::Extended, 79},  {true, KEY_PPAGE, KeyAction::Extended, 73},
-        {true, KEY_NPAGE, KeyAction::Extended, 81},   {true, KEY_IC, KeyAction::Extended, 82},
-        {true, KEY_DC, KeyAction::Extended, 83},      {true, KEY_F(1), KeyAction::Extended, 59},
-        {true, KEY_F(5), KeyAction::Extended, 63},    {true, KEY_F(10), KeyAction::Extended, 68},
-        {true, KEY_F(11), KeyAction::Ignore, 0},      {true, KEY_RESIZE, KeyAction::Resize, 0},
-        {true, KEY_MOUSE, KeyAction::Ignore, 0},      {true, KEY_A1, KeyAction::Extended, 71},
-        {true, KEY_C3, KeyAction::Extended, 81},
-    };
-    ExpectTranslations(std::begin(Cases), std::end(Cases));
+TEST(KeyTranslationTest, Utf8Decoding) {
+    ExpectStreams({
+        {"two-byte character", "\xC3\xA9", {Char(130)}},
+        {"three-byte character", "\xE2\x95\x90", {Char(205)}},
+        {"character code page 437 lacks", "\xE2\x82\xAC", {Refused}},
+        {"four-byte character", "\xF0\x9F\x98\x80x", {Refused, Char('x')}},
+        {"C1 control", "\xC2\x85", {Refused}},
+        {"lead byte, then a key", "\xC4" "E", {Refused, Char('E')}},
+        {"lone continuation byte, then a key", "\x80" "E", {Refused, Char('E')}},
+        {"byte that never occurs, then a key", "\xFF" "E", {Refused, Char('E')}},
+        {"Latin-1 e acute, then a key", "\xE9" "E", {Refused, Char('E')}},
+        {"two of three bytes, then a key", "\xE9\x80" "E", {Refused, Char('E')}},
+        {"lead byte, then Enter", "\xC4\r", {Refused, Char(13)}},
+        {"lead byte, then another character", "\xC4\xC3\xA9", {Refused, Char(130)}},
+        {"unfinished at the end", "a\xE2\x82", {Char('a'), Refused}},
+        {"overlong two-byte form", "\xC0\xAF", {Refused, Refused}},
+        {"overlong three-byte form", "\xE0\x80\xAF", {Refused, Refused, Refused}},
+        {"surrogate", "\xED\xA0\x80", {Refused, Refused, Refused}},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", {Refused, Refused, Refused, Refused}},
+        {"largest code point", "\xF4\x8F\xBF\xBF", {Refused}},
+    });
 }
 
-TEST(KeyTranslationTest, LearnedKeyCodesBecomeExtendedKeys) {
-    ForgetLearnedTerminalKeys();
-    const int CtrlLeft = KEY_MAX + 40, CtrlRight = TaughtKeyCodeBase + 2;
-    EXPECT_TRUE(TranslateTerminalKey(true, CtrlLeft).Action == KeyAction::Ignore);
-    LearnTerminalKey(CtrlLeft, ScanCtrlLeft);
-    LearnTerminalKey(CtrlRight, ScanCtrlRight);
-    const Case Cases[] = {
-        {true, CtrlLeft, KeyAction::Extended, 115},
-        {true, CtrlRight, KeyAction::Extended, 116},
-        {false, CtrlLeft, KeyAction::Refuse, 0},  // the same number as a character is not the key
-    };
-    ExpectTranslations(std::begin(Cases), std::end(Cases));
-    LearnTerminalKey(CtrlLeft, ScanHome);  // learning again replaces
-    EXPECT_EQ(TranslateTerminalKey(true, CtrlLeft).Code, ScanHome);
-    ForgetLearnedTerminalKeys();
-    EXPECT_TRUE(TranslateTerminalKey(true, CtrlRight).Action == KeyAction::Ignore);
+TEST(KeyTranslationTest, UnfinishedCharacterWaitsForItsNextByte) {
+    for (const char* Bytes : {"\xC3", "\xE2\x82", "\xF0\x9F\x98"}) {
+        EXPECT_EQ(ReadInputKey(Bytes, true, true).Length, 0u) << Hex(Bytes);
+        EXPECT_EQ(ReadInputKey(Bytes, false, true).Key.Action, KeyAction::Refuse) << Hex(Bytes);
+    }
+    EXPECT_EQ(ReadInputKey("\xC4" "E", true, true).Length, 1u);  // a byte that cannot continue ends it at once
 }
 
-TEST(KeyTranslationTest, TaughtSequencesAreDistinctEscapeSequences) {
+TEST(KeyTranslationTest, SingleByteLocale) {
+    // In the C locale a byte above 127 is no character: refused, and the next key stays a key.
+    ExpectStreams({{"high byte", "\xE9" "E", {Refused, Char('E')}}, {"plain", "E\r", {Char('E'), Char(13)}}}, false);
+}
+
+TEST_F(KeySequences, Keypad) {
+    ExpectStreams({
+        {"keypad Enter", "\033OM", {Char(13)}},
+        {"keypad digits", "\033Op\033Oq\033Or\033Os\033Ot\033Ou\033Ov\033Ow\033Ox\033Oy",
+         {Char('0'), Char('1'), Char('2'), Char('3'), Char('4'), Char('5'), Char('6'), Char('7'), Char('8'),
+          Char('9')}},
+        {"keypad operators", "\033On\033Oo\033Oj\033Om\033Ok\033Ol\033OX",
+         {Char('.'), Char('/'), Char('*'), Char('-'), Char('+'), Char(','), Char('=')}},
+        {"a date typed on the keypad", "\033Oq\033Oo\033Ov\033Oo\033Ox\033Ox\033OM",
+         {Char('1'), Char('/'), Char('6'), Char('/'), Char('8'), Char('8'), Char(13)}},
+    });
+}
+
+// PuTTY's description names its keypad's operators at other places; they win over the usual ones.
+TEST_F(KeySequences, KeypadAsTheTerminalDescriptionNamesIt) {
+    ForgetLearnedKeySequences();
+    LearnKeySequence("\033Ol", Char('+'));  // kpADD
+    LearnKeySequence("\033OQ", Char('/'));  // kpDIV
+    for (const KeySequence& Key : KeypadSequences) LearnKeySequence(Key.Sequence, Key.Key);
+    for (const KeySequence& Key : TerminalKeySequences) LearnKeySequence(Key.Sequence, Key.Key);
+    ExpectStreams({{"PuTTY keypad", "\033Ol\033OQ\033Ow\033OM", {Char('+'), Char('/'), Char('7'), Char(13)}},
+                   {"F3 stays", "\033OR", {Extended(ScanF1 + 2)}}});
+}
+
+TEST_F(KeySequences, EscapeSequences) {
+    ExpectStreams({
+        {"Esc alone", "\033", {Char(27)}},
+        {"lead byte, then an arrow key", "\xC4\033[A", {Refused, Extended(ScanUp)}},
+        {"arrows both ways", "\033[A\033OA\033[D", {Extended(ScanUp), Extended(ScanUp), Extended(ScanLeft)}},
+        {"Ctrl-Left", "\033[1;5D", {Extended(ScanCtrlLeft)}},
+        {"Linux console F1", "\033[[A", {Extended(ScanF1)}},
+        {"F10", "\033[21~", {Extended(ScanF1 + 9)}},
+        {"keys around a sequence", "a\033[Bb", {Char('a'), Extended(ScanDown), Char('b')}},
+        {"unknown function key is ignored", "\033[24~x", {Ignored, Char('x')}},
+        {"unknown modified arrow is ignored", "\033[1;3Ax", {Ignored, Char('x')}},
+        {"unknown SS3 key is ignored", "\033O2Px", {Ignored, Char('x')}},
+        {"Alt-x is Esc and x", "\033x", {Char(27), Char('x')}},
+        {"Esc, then an arrow", "\033\033[A", {Char(27), Extended(ScanUp)}},
+        {"unfinished sequence at the end", "\033[1;", {Char(27), Char('['), Char('1'), Char(';')}},
+        {"sequence broken by a control byte", "\033[\r", {Char(27), Char('['), Char(13)}},
+    });
+}
+
+TEST_F(KeySequences, UnfinishedSequenceWaits) {
+    for (const char* Bytes : {"\033", "\033[", "\033O", "\033[1;5", "\033[2", "\033[["})
+        EXPECT_EQ(ReadInputKey(Bytes, true, true).Length, 0u) << Hex(Bytes);
+    EXPECT_EQ(ReadInputKey("\033x", true, true).Length, 1u);  // no sequence starts so
+}
+
+TEST_F(KeySequences, FirstLearnedWins) {
+    LearnKeySequence("\033[A", Extended(ScanDown));
+    LearnKeySequence("x", Extended(ScanDown));  // single bytes stay characters
+    ExpectStreams({{"learned twice", "\033[A", {Extended(ScanUp)}}, {"single byte", "x", {Char('x')}}});
+    ForgetLearnedKeySequences();
+    ExpectStreams({{"forgotten: unknown, ignored", "\033[A", {Ignored}}, {"forgotten keypad", "\033OM", {Ignored}}});
+}
+
+TEST(KeyTranslationTest, EscapeDelaySetting) {
+    struct Case {
+        const char* Value;
+        int Milliseconds;
+    };
+    const Case Cases[] = {{nullptr, DefaultEscapeDelayMilliseconds}, {"", DefaultEscapeDelayMilliseconds},
+                          {"0", 0},                                 {"25", 25},
+                          {"1000", 1000},                           {"10000", 10000},
+                          {"10001", DefaultEscapeDelayMilliseconds}, {"-5", DefaultEscapeDelayMilliseconds},
+                          {"25ms", DefaultEscapeDelayMilliseconds},  {"fast", DefaultEscapeDelayMilliseconds}};
+    for (const Case& C : Cases) EXPECT_EQ(EscapeDelayFrom(C.Value), C.Milliseconds) << (C.Value ? C.Value : "unset");
+    EXPECT_GT(DefaultEscapeDelayMilliseconds, 60);   // a sequence split by 60 ms stays one key
+    EXPECT_LE(DefaultEscapeDelayMilliseconds, 200);  // Esc alone still answers at once
+}
+
+TEST(KeyTranslationTest, TablesHoldDistinctEscapeSequences) {
     std::set<std::string> Seen;
-    for (const TerminalKeySequence& Key : TerminalKeySequences) {
-        std::string Sequence = Key.Sequence;
-        EXPECT_GE(Sequence.size(), 3u);
+    auto Check = [&Seen](const char* Bytes, PcKey Key) {
+        std::string Sequence = Bytes;
+        EXPECT_GE(Sequence.size(), 3u) << Hex(Sequence);
         EXPECT_EQ(Sequence[0], '\033');
         EXPECT_TRUE(Seen.insert(Sequence).second) << "repeated " << Sequence.substr(1);
-        EXPECT_NE(Key.ScanCode, 0);
+        EXPECT_NE(Key.Action, KeyAction::Ignore) << Sequence.substr(1);
+    };
+    for (const KeySequence& Key : KeypadSequences) Check(Key.Sequence, Key.Key);
+    for (const KeySequence& Key : TerminalKeySequences) Check(Key.Sequence, Key.Key);
+    std::set<std::string> Capabilities;
+    for (const KeyCapability& Key : KeypadCapabilities)
+        EXPECT_TRUE(Capabilities.insert(Key.Capability).second) << Key.Capability;
+    for (const KeyCapability& Key : KeyCapabilities)
+        EXPECT_TRUE(Capabilities.insert(Key.Capability).second) << Key.Capability;
+}
+
+// Whatever arrives, each read takes at least one byte once nothing more is
+// awaited (the back end would otherwise wait for ever), and never more than there is.
+TEST_F(KeySequences, AnyBytesAreTakenToTheEnd) {
+    std::mt19937 Random(19910304u);
+    const std::string Alphabet = "\033[O;1~AMpx\xC3\xA9\xE2\x82\xAC\x80\xFF\xF0\r";
+    for (int Round = 0; Round < 5000; ++Round) {
+        std::string Bytes;
+        for (int Length = 1 + static_cast<int>(Random() % 12); Length > 0; --Length)
+            Bytes += Random() % 4 == 0 ? static_cast<char>(Random() % 256) : Alphabet[Random() % Alphabet.size()];
+        for (bool Utf8 : {true, false}) {
+            EXPECT_LE(ReadInputKey(Bytes, true, Utf8).Length, Bytes.size()) << Hex(Bytes);
+            KeysOf(Bytes, Utf8);  // fails on a read that takes nothing
+        }
+        if (HasFailure()) break;
     }
-    EXPECT_GT(TaughtKeyCodeBase, KEY_MAX + 1000);
 }

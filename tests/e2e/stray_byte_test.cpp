@@ -1,0 +1,37 @@
+// A stray byte at the main menu (the start of a UTF-8 character, a lone
+// continuation byte, a byte that never occurs in UTF-8, a Latin-1 character
+// from a terminal whose encoding differs from the locale), followed at once
+// by E in the same write: the broken character is refused with one beep and
+// E still ends the program.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/report_scenario.h"
+
+struct StrayByte {
+    const char* Name;
+    char Byte;
+};
+
+static void PrintTo(const StrayByte& Stray, std::ostream* Out) { *Out << Stray.Name; }
+
+class StrayByteAtMenu : public testing::TestWithParam<StrayByte> {};
+
+TEST_P(StrayByteAtMenu, DoesNotSwallowTheKeyAfterIt) {
+    TerminalSession Session;
+    StartAtMenu(Session, TerminalOptions{});
+    std::size_t Mark = Session.Output.size();
+    SendBytes(Session, std::string(1, GetParam().Byte) + "E");
+    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
+    EXPECT_EQ(ExitCode(Session), 0) << DescribeEnding(Session);
+    std::string After = Session.Output.substr(Mark);
+    EXPECT_EQ(std::count(After.begin(), After.end(), '\a'), 1) << "beeps";
+    EXPECT_EQ(Session.ErrorOutput, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(StrayBytes, StrayByteAtMenu,
+                         testing::Values(StrayByte{"LeadByteC4", '\xC4'}, StrayByte{"ContinuationByte80", '\x80'},
+                                         StrayByte{"NeverUsedByteFF", '\xFF'}, StrayByte{"Latin1EAcuteE9", '\xE9'}),
+                         [](const testing::TestParamInfo<StrayByte>& Info) { return std::string(Info.param.Name); });
