@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing Kivora need.
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -e
-PACKAGES="cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev faketime libcups2-dev cups $EXTRA_PACKAGES"
+PACKAGES="cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev faketime libcups2-dev cups cups-filters poppler-utils $EXTRA_PACKAGES"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
