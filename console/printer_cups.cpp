@@ -60,7 +60,8 @@ struct CupsLibrary {
     decltype(&cupsGetOption) GetOption;
     decltype(&cupsAddOption) AddOption;
     decltype(&cupsFreeOptions) FreeOptions;
-    decltype(&cupsCreateJob) CreateJob;
+    decltype(&cupsUser) User;
+    decltype(&cupsEncodeOptions2) EncodeOptions;
     decltype(&cupsStartDocument) StartDocument;
     decltype(&cupsWriteRequestData) WriteRequestData;
     decltype(&cupsFinishDocument) FinishDocument;
@@ -132,7 +133,8 @@ static bool LoadCups() {
                     Resolve(Library, "cupsGetOption", Cups.GetOption) &&
                     Resolve(Library, "cupsAddOption", Cups.AddOption) &&
                     Resolve(Library, "cupsFreeOptions", Cups.FreeOptions) &&
-                    Resolve(Library, "cupsCreateJob", Cups.CreateJob) &&
+                    Resolve(Library, "cupsUser", Cups.User) &&
+                    Resolve(Library, "cupsEncodeOptions2", Cups.EncodeOptions) &&
                     Resolve(Library, "cupsStartDocument", Cups.StartDocument) &&
                     Resolve(Library, "cupsWriteRequestData", Cups.WriteRequestData) &&
                     Resolve(Library, "cupsFinishDocument", Cups.FinishDocument) &&
@@ -279,20 +281,40 @@ uint8_t ReadPrinterStatus() {
 
 void SetPrinterCodesInUse(bool InUse) { CodesInUse = InUse; }
 
+// Asks for a new job on the queue; its id, or 0 when refused. One request:
+// libcups' own job creation first asks for the queue and all its
+// capabilities again, two more round trips that took most of a print's time.
+static int CreateJob(http_t* Http, const QueueFacts& Queue, int OptionCount, cups_option_t* Options) {
+    ipp_t* Request = Cups.NewRequest(IPP_OP_CREATE_JOB);
+    Cups.AddString(Request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Queue.Uri.c_str());
+    Cups.AddString(Request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups.User());
+    Cups.AddString(Request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, JobTitle);
+    Cups.EncodeOptions(Request, OptionCount, Options, IPP_TAG_OPERATION);
+    Cups.EncodeOptions(Request, OptionCount, Options, IPP_TAG_JOB);
+    ipp_t* Response = Cups.DoRequest(Http, Request, ("/printers/" + Queue.Name).c_str());
+    ipp_attribute_t* Id = Response && Cups.GetStatusCode(Response) <= IPP_STATUS_OK_EVENTS_COMPLETE
+                              ? Cups.FindAttribute(Response, "job-id", IPP_TAG_INTEGER)
+                              : nullptr;
+    int JobId = Id ? Cups.GetInteger(Id, 0) : 0;
+    Cups.Delete(Response);
+    return JobId;
+}
+
 // Creates the job and streams its document. The job's id, or 0 when the
 // server refused or dropped it (the job is then cancelled).
-static int SendDocument(http_t* Http, const std::string& Queue, const std::string& Bytes, const char* Format,
+static int SendDocument(http_t* Http, const QueueFacts& Queue, const std::string& Bytes, const char* Format,
                         int OptionCount, cups_option_t* Options) {
-    int JobId = Cups.CreateJob(Http, Queue.c_str(), JobTitle, OptionCount, Options);
+    int JobId = CreateJob(Http, Queue, OptionCount, Options);
     if (!JobId) return 0;
     bool Sent = false;
-    if (Cups.StartDocument(Http, Queue.c_str(), JobId, JobTitle, Format, 1) == HTTP_STATUS_CONTINUE) {
+    const char* Name = Queue.Name.c_str();
+    if (Cups.StartDocument(Http, Name, JobId, JobTitle, Format, 1) == HTTP_STATUS_CONTINUE) {
         bool Written = Cups.WriteRequestData(Http, Bytes.data(), Bytes.size()) == HTTP_STATUS_CONTINUE;
         // Finishing reads the server's answer, also after a failed write.
-        Sent = Cups.FinishDocument(Http, Queue.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE && Written;
+        Sent = Cups.FinishDocument(Http, Name) <= IPP_STATUS_OK_EVENTS_COMPLETE && Written;
     }
     if (Sent) return JobId;
-    Cups.CancelJob(Http, Queue.c_str(), JobId, 0);
+    Cups.CancelJob(Http, Name, JobId, 0);
     return 0;
 }
 
@@ -339,13 +361,13 @@ static bool SendJob(const std::string& Bytes) {
     }
     const std::string& Document = Raw ? Bytes : Text;
     const char* Format = Raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
-    Print.JobId = SendDocument(Print.Http, Print.Queue.Name, Document, Format, OptionCount, Options);
+    Print.JobId = SendDocument(Print.Http, Print.Queue, Document, Format, OptionCount, Options);
     // The server may have closed a connection that waited long (on a halt
     // question left open): one more try over a fresh one.
     if (!Print.JobId && Reused) {
         EndPrintConnection();
         if (OpenPrintConnection())
-            Print.JobId = SendDocument(Print.Http, Print.Queue.Name, Document, Format, OptionCount, Options);
+            Print.JobId = SendDocument(Print.Http, Print.Queue, Document, Format, OptionCount, Options);
     }
     Cups.FreeOptions(OptionCount, Options);
     if (Print.JobId) return true;
