@@ -14,7 +14,22 @@
 #include "report/printer_codes.h"
 #include "ui/settings.h"
 
-static void Say(const std::string& Line) { std::fputs((Line + "\n").c_str(), stdout); }
+static constexpr std::size_t LineWidth = 78, Indent = 14;  // the width of "Print server: "
+
+// Writes a line, wrapped at blanks to LineWidth, the rest indented under the
+// text after its label.
+static void Say(const std::string& Line) {
+    std::string Rest = Line, Out;
+    while (Rest.size() > LineWidth) {
+        std::size_t Break = Rest.rfind(' ', LineWidth);
+        if (Break == std::string::npos || Break <= Indent) Break = Rest.find(' ', LineWidth);
+        if (Break == std::string::npos) break;
+        Out += Rest.substr(0, Break) + "\n";
+        Rest = std::string(Indent, ' ') + Rest.substr(Break + 1);
+    }
+    Out += Rest + "\n";
+    std::fputs(Out.c_str(), stdout);
+}
 
 // What the queue's state means for a print, in the user's words.
 static std::string QueueStanding(const PrinterSetup& Setup) {
@@ -38,8 +53,9 @@ static void SayHowTheReportGoes(const PrinterSetup& Setup, bool SettingsFound) {
         return;
     }
     if (Setup.RawQueue) {
-        Say("Report:       sent raw, byte for byte, because the queue passes jobs to the printer unchanged "
-            "(a raw queue" + (Setup.MakeAndModel.empty() ? std::string() : ": " + Setup.MakeAndModel) + ").");
+        Say("Report:       sent raw, byte for byte, because the queue takes raw data for the printer (a queue "
+            "without a driver, or whose driver takes raw data only" +
+            (Setup.MakeAndModel.empty() ? std::string() : ": " + Setup.MakeAndModel) + ").");
         return;
     }
     Say("Report:       sent as plain text through the spooler's filters, which turn it into what the printer "
@@ -81,9 +97,13 @@ int RunPrinterCommand() {
         return 1;
     }
     if (Setup.Status & PrinterIoError) {
-        Say("Not ready:    the queue is " + std::string(Setup.Accepting ? "stopped" : "rejecting jobs") +
-            ". Once the printer is fixed, the administrator starts it again with cupsenable " + Setup.Queue +
-            " and cupsaccept " + Setup.Queue + ".");
+        const bool Stopped = Setup.QueueState == "stopped";
+        std::string Remedy = Stopped && !Setup.Accepting ? "cupsenable " + Setup.Queue + " and cupsaccept " + Setup.Queue
+                             : Stopped                  ? "cupsenable " + Setup.Queue
+                                                        : "cupsaccept " + Setup.Queue;
+        Say(std::string("Not ready:    the queue ") +
+            (Stopped && !Setup.Accepting ? "is stopped and rejects jobs" : Stopped ? "is stopped" : "rejects jobs") +
+            ". Once the printer is fixed, the administrator starts it again with " + Remedy + ".");
         return 1;
     }
     Say("Ready:        a report could be printed now.");

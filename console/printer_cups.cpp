@@ -491,7 +491,7 @@ static std::string ServerSource() {
     if (!User.empty() && !ConfigurationValue(User, "ServerName").empty()) return User;
     std::string System = ServerRoot() + "/client.conf";
     if (!ConfigurationValue(System, "ServerName").empty()) return System;
-    return "the built-in default (the local print service)";
+    return "the built-in default, the local print service";
 }
 
 static std::string QueueSource() {

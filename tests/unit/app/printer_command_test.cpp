@@ -3,6 +3,7 @@
 // status, with the printer codes read from Kivora.DEF.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ static PrinterSetup ReadyFilterQueue() {
     PrinterSetup Setup = {};
     Setup.LibraryFound = true;
     Setup.Server = "/run/cups/cups.sock";
-    Setup.ServerSource = "the built-in default (the local print service)";
+    Setup.ServerSource = "the built-in default, the local print service";
     Setup.ServerAnswers = true;
     Setup.Queue = "office";
     Setup.QueueSource = "the environment variable PRINTER";
@@ -34,6 +35,15 @@ struct CheckCase {
     std::vector<std::string> Says;
 };
 
+static void PrintTo(const CheckCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
+
+// The output with its wrapped lines joined again.
+static std::string Unwrapped(std::string Text) {
+    const std::string Break = "\n" + std::string(14, ' ');
+    for (std::size_t At; (At = Text.find(Break)) != std::string::npos;) Text.replace(At, Break.size(), " ");
+    return Text;
+}
+
 class PrinterCheck : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(PrinterCheck, SaysWhatPrintingWouldDo) {
@@ -46,8 +56,11 @@ TEST_P(PrinterCheck, SaysWhatPrintingWouldDo) {
     testing::internal::CaptureStdout();
     const int Status = RunPrinterCommand();
     const std::string Output = testing::internal::GetCapturedStdout();
+    for (std::size_t Start = 0, End; (End = Output.find('\n', Start)) != std::string::npos; Start = End + 1)
+        EXPECT_LE(End - Start, 78u) << "lines fit a terminal";
     EXPECT_EQ(Status, Case.ExitStatus) << Output;
-    for (const std::string& Words : Case.Says) EXPECT_NE(Output.find(Words), std::string::npos) << Words << "\nin:\n" << Output;
+    for (const std::string& Words : Case.Says)
+        EXPECT_NE(Unwrapped(Output).find(Words), std::string::npos) << Words << "\nin:\n" << Output;
     EXPECT_EQ(PrinterStatusTestCount, 0) << "a check, not a print";
     EXPECT_EQ(SubmittedPrinterJobCount, 0);
 }
@@ -56,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterCheck,
     testing::Values(
         CheckCase{"FilterQueueReady", ReadyFilterQueue, std::string(60, ' '), 0,
-                  {"Print server: /run/cups/cups.sock (from the built-in default", "Queue:        office (from the environment variable PRINTER)",
-                   "State:        idle, accepting jobs", "through the spooler's filters", "no printer control codes are set",
+                  {"Print server: /run/cups/cups.sock (from the built-in default, the local", "Queue:        office (from the environment variable PRINTER)",
+                   "State:        idle, accepting jobs", "through the spooler's", "no printer control codes",
                    "Ready:"}},
         CheckCase{"NoSettingsFile", ReadyFilterQueue, "", 0, {"no Kivora.DEF here: default settings", "Ready:"}},
         CheckCase{"CodesGoRaw", ReadyFilterQueue, "27,18" + std::string(55, ' '), 0,
-                  {"sent raw", "printer control codes are set (27,18)", "clear the codes", "Ready:"}},
+                  {"sent raw", "(27,18)", "clear the codes", "Ready:"}},
         CheckCase{"RawQueue",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
@@ -69,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.MakeAndModel = "Local Raw Printer";
                       return Setup;
                   },
-                  std::string(60, ' '), 0, {"sent raw", "a raw queue: Local Raw Printer", "Ready:"}},
+                  std::string(60, ' '), 0, {"sent raw", "takes raw data only: Local Raw Printer", "Ready:"}},
         CheckCase{"StoppedQueue",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
@@ -78,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Status = PrinterIoError;
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"State:        stopped", "Filter failed", "cupsenable office"}},
+                  std::string(60, ' '), 1, {"State:        stopped", "Filter failed", "is stopped.", "cupsenable office."}},
         CheckCase{"OutOfPaper",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();

@@ -2,6 +2,7 @@
 // feed, code page 437 turned into UTF-8, and the pitch that fits one sheet.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console/printer_text_job.h"
@@ -12,6 +13,8 @@ struct TextCase {
     std::string Text;
     bool Printable;
 };
+
+static void PrintTo(const TextCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
 
 class TextJobText : public testing::TestWithParam<TextCase> {};
 
