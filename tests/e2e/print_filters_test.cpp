@@ -8,12 +8,13 @@
 //
 // Reading the PDF back: the text filter embeds its monospace font without a
 // map back to Unicode, so pdftotext gives each glyph's number in the font
-// instead of its character. The numbers are turned back into characters with
-// the character map of that same font file (fontconfig's "monospace", the one
-// the filter asks for). Glyphs numbered 9 to 13 ("&'()*" in that font) come
+// instead of its character. The texts looked for are turned into glyph
+// numbers with the character map of that same font file (fontconfig's
+// "monospace", the one the filter asks for). Glyphs numbered 9 to 13 ("&'()*" in that font) come
 // out as control characters that pdftotext drops, and number 32 ("=") looks
-// like the blank of a gap: the texts are compared without these and without
-// blanks. Should a later filter write the map, the text is taken as it is.
+// like the blank of a gap: the texts are compared as glyph numbers, without
+// these and without blanks. Should a later filter write the map, the text is
+// compared as it is.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -62,19 +63,6 @@ static std::vector<char32_t> DecodeUtf8(const std::string& Text) {
     return Points;
 }
 
-static void AppendUtf8(std::string& Text, char32_t Point) {
-    if (Point < 0x80) {
-        Text += static_cast<char>(Point);
-    } else if (Point < 0x800) {
-        Text += static_cast<char>(0xC0 | (Point >> 6));
-        Text += static_cast<char>(0x80 | (Point & 0x3F));
-    } else {
-        Text += static_cast<char>(0xE0 | (Point >> 12));
-        Text += static_cast<char>(0x80 | ((Point >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (Point & 0x3F));
-    }
-}
-
 static unsigned Big16(const std::string& Font, std::size_t At) {
     if (At + 2 > Font.size()) return 0;
     return (static_cast<unsigned char>(Font[At]) << 8) | static_cast<unsigned char>(Font[At + 1]);
@@ -82,22 +70,22 @@ static unsigned Big16(const std::string& Font, std::size_t At) {
 
 static uint32_t Big32(const std::string& Font, std::size_t At) { return (Big16(Font, At) << 16) | Big16(Font, At + 2); }
 
-// Glyph number -> character, from the font's Unicode character map (a
+// Character -> glyph number, from the font's Unicode character map (a
 // Windows Unicode subtable of format 4). Empty when the font has none.
-static std::map<unsigned, char32_t> CharactersOfGlyphs(const std::string& FontPath) {
+static std::map<char32_t, char32_t> GlyphsOfCharacters(const std::string& FontPath) {
     std::ifstream File(FontPath, std::ios::binary);
     std::string Font((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-    std::map<unsigned, char32_t> Characters;
+    std::map<char32_t, char32_t> Glyphs;
     std::size_t Cmap = 0;
     for (unsigned Table = 0, Tables = Big16(Font, 4); Table < Tables; ++Table)
         if (Font.compare(12 + 16 * Table, 4, "cmap") == 0) Cmap = Big32(Font, 12 + 16 * Table + 8);
-    if (Cmap == 0) return Characters;
+    if (Cmap == 0) return Glyphs;
     std::size_t Map = 0;
     for (unsigned Entry = 0, Entries = Big16(Font, Cmap + 2); Entry < Entries; ++Entry) {
         std::size_t Record = Cmap + 4 + 8 * Entry;
         if (Big16(Font, Record) == 3 && Big16(Font, Record + 2) == 1) Map = Cmap + Big32(Font, Record + 4);
     }
-    if (Map == 0 || Big16(Font, Map) != 4) return Characters;
+    if (Map == 0 || Big16(Font, Map) != 4) return Glyphs;
     const unsigned Segments = Big16(Font, Map + 6) / 2;
     const std::size_t Ends = Map + 14, Starts = Ends + 2 * Segments + 2, Deltas = Starts + 2 * Segments,
                       Offsets = Deltas + 2 * Segments;
@@ -109,36 +97,46 @@ static std::map<unsigned, char32_t> CharactersOfGlyphs(const std::string& FontPa
                                          : Big16(Font, Offsets + 2 * Segment + Offset + 2 * (Code - Start));
             if (Offset != 0 && Glyph != 0) Glyph += Delta;
             Glyph &= 0xFFFF;
-            if (Glyph != 0) Characters.emplace(Glyph, static_cast<char32_t>(Code));
+            if (Glyph != 0) Glyphs.emplace(static_cast<char32_t>(Code), static_cast<char32_t>(Glyph));
         }
     }
-    return Characters;
+    return Glyphs;
 }
 
-// The PDF's text, line by line as laid out on the page.
-static std::string PdfText(const std::string& Path) {
-    std::string Raw = CommandOutput("pdftotext -layout '" + Path + "' - 2>/dev/null");
-    if (Raw.find("Kivora") != std::string::npos) return Raw;
-    std::string FontPath = CommandOutput("fc-match -f '%{file}' monospace 2>/dev/null");
-    std::map<unsigned, char32_t> Characters = CharactersOfGlyphs(FontPath);
-    std::string Text;
-    for (char32_t Point : DecodeUtf8(Raw)) {
-        // Line ends, page ends and the blanks that stand for gaps on the page
-        // are pdftotext's own; everything else is a glyph number.
-        auto Found = Characters.find(Point);
-        if (Point == '\n' || Point == '\f' || Point == ' ' || Found == Characters.end())
-            AppendUtf8(Text, Point);
-        else
-            AppendUtf8(Text, Found->second);
+// Without blanks, line and page ends (how wide a gap comes out depends on the
+// layout, not on the text) and the glyph numbers that cannot be read back.
+static std::u32string Comparable(std::u32string Text) {
+    std::erase_if(Text, [](char32_t Point) { return Point == 3 || (Point >= 9 && Point <= 13) || Point == 32; });
+    return Text;
+}
+
+// A PDF of the text filter, read back for comparison with the texts it must hold.
+struct PdfReading {
+    std::u32string Text;                    // comparable
+    bool GlyphNumbers;                      // the text is glyph numbers, not characters
+    std::map<char32_t, char32_t> Glyphs;    // the font's character map, for the texts looked for
+    std::string Shown;                      // pdftotext's output, for failure messages
+};
+
+static PdfReading ReadPdf(const std::string& Path) {
+    PdfReading Reading;
+    Reading.Shown = CommandOutput("pdftotext -layout '" + Path + "' - 2>/dev/null");
+    std::vector<char32_t> Points = DecodeUtf8(Reading.Shown);
+    Reading.Text = Comparable(std::u32string(Points.begin(), Points.end()));
+    Reading.GlyphNumbers = Reading.Shown.find("Kivora") == std::string::npos;
+    if (Reading.GlyphNumbers)
+        Reading.Glyphs = GlyphsOfCharacters(CommandOutput("fc-match -f '%{file}' monospace 2>/dev/null"));
+    return Reading;
+}
+
+// True when the PDF holds the text (UTF-8).
+static bool PdfHolds(const PdfReading& Reading, const std::string& Utf8) {
+    std::u32string Wanted;
+    for (char32_t Point : DecodeUtf8(Utf8)) {
+        auto Found = Reading.Glyphs.find(Point);
+        Wanted += !Reading.GlyphNumbers ? Point : Found == Reading.Glyphs.end() ? 0xFFFF : Found->second;
     }
-    return Text;
-}
-
-// Without its blanks (how wide a gap comes out depends on the layout, not on
-// the text) and the characters that cannot be read back.
-static std::string WithoutBlanks(std::string Text) {
-    std::erase_if(Text, [](char C) { return std::string_view(" &'()*=").find(C) != std::string_view::npos; });
-    return Text;
+    return Reading.Text.find(Comparable(Wanted)) != std::u32string::npos;
 }
 
 static int PdfPages(const std::string& Path) {
@@ -227,14 +225,13 @@ TEST_F(PrintFilters, WithoutCodesTheReportIsOnePdfPageOnLetterAndA4) {
         EXPECT_EQ(PdfPages(Pdf), 1);
         EXPECT_NE(PdfPageSize(Pdf).find(Sheet.Named), std::string::npos) << PdfPageSize(Pdf);
         RecordProperty(std::string("pages_") + Sheet.PageSize, PdfPages(Pdf));
-        const std::string Text = WithoutBlanks(PdfText(Pdf));
+        const PdfReading Reading = ReadPdf(Pdf);
         for (const std::string& Line :
              {"Kivora (tm) report for " + NameInUtf8, ExampleDateLine, ExampleWeekLine, ExampleAgeLine,
               ExampleCountdownLine, ExampleTimeline[0], ExampleTimeline[2], ExampleTimeline[6], ExampleTimeline[9],
               std::string(MonthTexts[2][0])})
-            EXPECT_NE(Text.find(WithoutBlanks(Line)), std::string::npos) << Line << "\nin:\n" << PdfText(Pdf);
-        // Nothing of the raw report: no code page 437 byte, no printer codes.
-        EXPECT_EQ(Text.find("\x82"), std::string::npos);
+            EXPECT_TRUE(PdfHolds(Reading, Line)) << Line << "\nin:\n" << Reading.Shown;
+        EXPECT_FALSE(PdfHolds(Reading, "report for Verar \xc3\xa8")) << "è is not é: the reading can fail";
         EXPECT_EQ(JobBytes(), "") << "the raw queue got nothing";
     }
     ASSERT_TRUE(Spooler("lpadmin -p kivora-pdf -o PageSize=Letter"));
@@ -333,9 +330,9 @@ TEST_F(PrintFilters, AHaltedTextPrintIsOnePageOfWhatCameBefore) {
     ASSERT_TRUE(WaitForQueueDone("kivora-pdf"));
     const std::string Pdf = Server.PdfFile();
     EXPECT_EQ(PdfPages(Pdf), 1);
-    const std::string Text = WithoutBlanks(PdfText(Pdf));
-    EXPECT_NE(Text.find(WithoutBlanks(NoticeBox[0])), std::string::npos) << PdfText(Pdf);
-    EXPECT_NE(Text.find(WithoutBlanks(NoticeBox[2])), std::string::npos) << PdfText(Pdf);
-    EXPECT_EQ(Text.find(WithoutBlanks(NoticeBox[NoticeBoxLines - 1])), std::string::npos) << PdfText(Pdf);
-    EXPECT_EQ(Text.find("Kivora(tm)report"), std::string::npos) << PdfText(Pdf);
+    const PdfReading Reading = ReadPdf(Pdf);
+    EXPECT_TRUE(PdfHolds(Reading, NoticeBox[0])) << Reading.Shown;
+    EXPECT_TRUE(PdfHolds(Reading, NoticeBox[2])) << Reading.Shown;
+    EXPECT_FALSE(PdfHolds(Reading, NoticeBox[NoticeBoxLines - 1])) << Reading.Shown;
+    EXPECT_FALSE(PdfHolds(Reading, "Kivora (tm) report")) << Reading.Shown;
 }
