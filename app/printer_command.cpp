@@ -98,9 +98,8 @@ int RunPrinterCommand() {
     }
     if (Setup.Status & PrinterIoError) {
         const bool Stopped = Setup.QueueState == "stopped";
-        std::string Remedy = Stopped && !Setup.Accepting ? "cupsenable " + Setup.Queue + " and cupsaccept " + Setup.Queue
-                             : Stopped                  ? "cupsenable " + Setup.Queue
-                                                        : "cupsaccept " + Setup.Queue;
+        const std::string Enable = "cupsenable " + Setup.Queue, Accept = "cupsaccept " + Setup.Queue;
+        const std::string Remedy = Stopped && !Setup.Accepting ? Enable + " and " + Accept : Stopped ? Enable : Accept;
         Say(std::string("Not ready:    the queue ") +
             (Stopped && !Setup.Accepting ? "is stopped and rejects jobs" : Stopped ? "is stopped" : "rejects jobs") +
             ". Once the printer is fixed, the administrator starts it again with " + Remedy + ".");

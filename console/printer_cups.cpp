@@ -243,10 +243,12 @@ static bool FindQueue(http_t* Http, QueueFacts& Facts, cups_dest_t** Keep = null
     if (!Queue) return false;
     Facts.Name = Queue->name;
     const char* Uri = QueueOption(*Queue, "printer-uri-supported");
-    Facts.Uri = Uri ? Uri : "ipp://localhost/printers/" + Facts.Name;
+    Facts.Uri = Uri ? std::string(Uri).substr(0, std::string_view(Uri).find(','))  // the first of several
+                    : "ipp://localhost/printers/" + Facts.Name;
     Facts.Status = StatusOfQueue(*Queue);
     const char* Model = QueueOption(*Queue, "printer-make-and-model");
-    Facts.Raw = (Model && std::strcmp(Model, "Local Raw Printer") == 0) || !QueueTakesText(Http, Facts.Uri, Facts.Message);
+    Facts.Raw = (Model && std::strcmp(Model, "Local Raw Printer") == 0) ||
+                !QueueTakesText(Http, Facts.Uri, Facts.Message);
     if (Keep)
         *Keep = Queue;
     else
@@ -291,7 +293,7 @@ static int CreateJob(http_t* Http, const QueueFacts& Queue, int OptionCount, cup
     Cups.AddString(Request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, JobTitle);
     Cups.EncodeOptions(Request, OptionCount, Options, IPP_TAG_OPERATION);
     Cups.EncodeOptions(Request, OptionCount, Options, IPP_TAG_JOB);
-    ipp_t* Response = Cups.DoRequest(Http, Request, ("/printers/" + Queue.Name).c_str());
+    ipp_t* Response = Cups.DoRequest(Http, Request, "/");
     ipp_attribute_t* Id = Response && Cups.GetStatusCode(Response) <= IPP_STATUS_OK_EVENTS_COMPLETE
                               ? Cups.FindAttribute(Response, "job-id", IPP_TAG_INTEGER)
                               : nullptr;
@@ -499,9 +501,10 @@ static std::string QueueSource() {
     std::string Printer = EnvironmentValue("PRINTER");
     if (!Printer.empty() && Printer != "lp") return "the environment variable PRINTER";
     std::string User = HomeFile("lpoptions");
-    if (!User.empty() && !ConfigurationValue(User, "Default").empty()) return "the default set with lpoptions -d (" + User + ")";
+    const std::string Set = "the default set with lpoptions -d (";
+    if (!User.empty() && !ConfigurationValue(User, "Default").empty()) return Set + User + ")";
     std::string System = ServerRoot() + "/lpoptions";
-    if (!ConfigurationValue(System, "Default").empty()) return "the default set with lpoptions -d (" + System + ")";
+    if (!ConfigurationValue(System, "Default").empty()) return Set + System + ")";
     return "the print server's default queue";
 }
 

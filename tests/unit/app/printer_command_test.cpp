@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterCheck,
     testing::Values(
         CheckCase{"FilterQueueReady", ReadyFilterQueue, std::string(60, ' '), 0,
-                  {"Print server: /run/cups/cups.sock (from the built-in default, the local", "Queue:        office (from the environment variable PRINTER)",
+                  {"Print server: /run/cups/cups.sock (from the built-in default, the local",
+                   "Queue:        office (from the environment variable PRINTER)",
                    "State:        idle, accepting jobs", "through the spooler's", "no printer control codes",
                    "Ready:"}},
         CheckCase{"NoSettingsFile", ReadyFilterQueue, "", 0, {"no Kivora.DEF here: default settings", "Ready:"}},
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Status = PrinterIoError;
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"State:        stopped", "Filter failed", "is stopped.", "cupsenable office."}},
+                  std::string(60, ' '), 1,
+                  {"State:        stopped", "Filter failed", "is stopped.", "cupsenable office."}},
         CheckCase{"OutOfPaper",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
