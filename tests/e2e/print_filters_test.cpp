@@ -198,9 +198,17 @@ protected:
 
     // Prints once and returns to the menu; false when the printer-problem window came.
     static bool PrintOnce(TerminalSession& Session) {
+        const std::size_t Before = Session.Output.size();
         TypeText(Session, "P");
-        bool Back = WaitUntil(
-            Session, [](TerminalSession& S) { return MenuShown(S) || ScreenShows(S, "Printer Problem"); }, 15000);
+        // The progress window went out first ("press a key to stop printing";
+        // blanks may go out as cursor moves), so the menu seen next is the new one.
+        bool Printing = WaitUntil(Session, [Before](TerminalSession& S) {
+            return S.Output.find("printing", Before) != std::string::npos || ScreenShows(S, "Printer Problem");
+        });
+        bool Back = Printing && WaitUntil(
+                                    Session,
+                                    [](TerminalSession& S) { return MenuShown(S) || ScreenShows(S, "Printer Problem"); },
+                                    15000);
         return Back && !ScreenShows(Session, "Printer Problem");
     }
 };
