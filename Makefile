@@ -56,5 +56,6 @@ BENCH_BUILD ?= build-bench
 bench:
 	@scripts/install-deps.sh run && EXTRA_PACKAGES="dialog" scripts/install-deps.sh test
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kivora terminal_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kivora terminal_bench print_bench
 	$(BENCH_BUILD)/bench/terminal_bench
+	$(BENCH_BUILD)/bench/print_bench

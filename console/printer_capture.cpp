@@ -2,23 +2,38 @@
 
 #include <cerrno>
 
-#include "console/printer.h"
-
 std::string CapturedPrinterBytes;
 std::string SubmittedPrinterJobs;
 int SubmittedPrinterJobCount = 0;
 uint8_t CapturedPrinterStatus = 0;
+int PrinterStatusTestCount = 0;
 bool CapturedPrinterFails = false;
+bool CapturedCodesInUse = false;
+bool CapturedJobGoesWrong = false;
+int WatchedPrinterJobCount = 0;
+PrinterSetup CapturedPrinterSetup;
+static bool JobToWatch = false;
 
 void ResetCapturedPrinter() {
     CapturedPrinterBytes.clear();
     SubmittedPrinterJobs.clear();
     SubmittedPrinterJobCount = 0;
     CapturedPrinterStatus = 0;
+    PrinterStatusTestCount = 0;
     CapturedPrinterFails = false;
+    CapturedCodesInUse = false;
+    CapturedJobGoesWrong = false;
+    WatchedPrinterJobCount = 0;
+    CapturedPrinterSetup = {};
+    JobToWatch = false;
 }
 
-uint8_t ReadPrinterStatus() { return CapturedPrinterStatus; }
+uint8_t ReadPrinterStatus() {
+    ++PrinterStatusTestCount;
+    return CapturedPrinterStatus;
+}
+
+void SetPrinterCodesInUse(bool InUse) { CapturedCodesInUse = InUse; }
 
 bool WriteToPrinter(const void* Bytes, std::size_t Count) {
     if (CapturedPrinterFails) {
@@ -34,5 +49,15 @@ bool SubmitPrinterJob() {
     SubmittedPrinterJobs += CapturedPrinterBytes;
     ++SubmittedPrinterJobCount;
     CapturedPrinterBytes.clear();
+    JobToWatch = true;
     return true;
 }
+
+bool PrinterJobWentWell(bool (*)()) {
+    if (!JobToWatch) return true;
+    JobToWatch = false;
+    ++WatchedPrinterJobCount;
+    return !CapturedJobGoesWrong;
+}
+
+PrinterSetup DescribePrinterSetup() { return CapturedPrinterSetup; }

@@ -41,3 +41,5 @@ void SendPrinterCodes(std::string_view Codes) {
     }
     if (!Token.empty()) SendVerified("\r\n");
 }
+
+bool PrinterCodesGiven(std::string_view Codes) { return Codes.find_first_not_of(' ') != std::string_view::npos; }

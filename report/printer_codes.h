@@ -8,3 +8,6 @@
 // whose last item is not empty is followed by a carriage return and a line
 // feed. Every send is verified: a failure is a run-time error.
 void SendPrinterCodes(std::string_view Codes);
+// True when Codes holds anything but blanks. The installation stores an empty
+// field as blanks, and blanks alone stand for no codes at all.
+bool PrinterCodesGiven(std::string_view Codes);

@@ -30,7 +30,11 @@ bool PrinterReady() {
 }
 
 void PreparePrinter() {
-    if (PrinterReady() && !Settings.PrinterCodes.empty()) SendPrinterCodes(Settings.PrinterCodes);
+    // The status test just made holds for the whole print: asking the server
+    // again would only cost another round trip.
+    const bool CodesGiven = PrinterCodesGiven(Settings.PrinterCodes);
+    SetPrinterCodesInUse(CodesGiven);
+    if (CodesGiven) SendPrinterCodes(Settings.PrinterCodes);
 }
 
 int ProgressWindowWidth(std::string_view MotherName) {

@@ -10,7 +10,8 @@ void ProduceReport(PregnancyRecord& Record, bool ToScreen);
 // True when the printer reports ready; otherwise shows the "Printer Problem"
 // window, waits for a key and gives false.
 bool PrinterReady();
-// Tests the printer again and, when it is ready, sends the printer codes.
+// Sends the printer codes, when the user has set any (blanks alone are none),
+// and tells the printer whether the job is to go raw because of them.
 void PreparePrinter();
 // The "Printer Problem" window with its key wait.
 void ShowPrinterProblem();

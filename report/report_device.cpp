@@ -39,9 +39,11 @@ void CloseReportDevice() {
     }
     if (ReportDevice.OnScreen) return;
     // A print that silently vanished would look like a success, so a failed
-    // submission (or a write lost earlier) is remembered for the print driver.
+    // submission (or a write lost earlier, or a job the spooler stopped while
+    // it was watched) is remembered for the print driver. A key pressed
+    // meanwhile ends the watch: the user has gone on.
     bool Submitted = SubmitPrinterJob();
-    if (!Submitted || ReportDevice.WriteFailed) ReportPrintLost = true;
+    if (!Submitted || ReportDevice.WriteFailed || !PrinterJobWentWell(KeyPressed)) ReportPrintLost = true;
 }
 
 void WriteToReport(std::string_view Text) {

@@ -25,6 +25,7 @@ struct PrintServer {
     std::string Dir;     // everything of the server lives here, its log folder among it
     std::string Socket;  // the server's CUPS_SERVER
     std::string JobFile() const { return Dir + "/out/out.prn"; }  // each job of the test queue
+    std::string PdfFile() const { return Dir + "/out/pdf.out"; }  // each job of kivora-pdf
 };
 
 // Makes a folder and starts a server in it. On failure, Failure says why

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Starts a private print server for the printing tests, entirely under DIR:
-# configuration, spool, logs and a socket DIR/cups.sock, with one queue
-# "kivora-test" (the default) that writes every job unchanged to
-# DIR/out/out.prn. Needs root (the server drops to user lp for its filters).
+# configuration, spool, logs and a socket DIR/cups.sock, with three queues:
+#   kivora-test  (the default) writes every job unchanged to DIR/out/out.prn;
+#   kivora-pdf   the standard filters and cups-filters' generic PDF printer,
+#                writing each job as a PDF to DIR/out/pdf.out;
+#   kivora-fail  takes plain text, and its filter fails on every job.
+# Needs root (the server drops to user lp for its filters).
 # On success prints the line CUPS_SERVER=DIR/cups.sock.
 set -eu
 
@@ -23,6 +26,11 @@ for Tool in cupsd lpadmin; do
 done
 if [ ! -x /usr/lib/cups/filter/gziptoany ]; then
   echo "$0: /usr/lib/cups/filter/gziptoany not found (install cups-core-drivers)" >&2
+  exit 1
+fi
+PdfDriver=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+if [ ! -f "$PdfDriver" ] || [ ! -x /usr/lib/cups/filter/texttopdf ]; then
+  echo "$0: cups-filters' generic PDF printer or its text filter not found (install cups-filters)" >&2
   exit 1
 fi
 
@@ -49,7 +57,7 @@ chmod 755 "$Dir" "$Dir/etc" "$Dir/etc/ppd" "$Dir/cache" "$Dir/state" "$Dir/log"
 chmod 1777 "$Dir/spool/tmp"
 chown lp "$Dir/out"
 chmod 755 "$Dir/out"
-rm -f "$Dir/out/out.prn" "$Socket"
+rm -f "$Dir/out/out.prn" "$Dir/out/pdf.out" "$Socket"
 
 cat >"$Dir/etc/cups-files.conf" <<CONF
 ServerRoot $Dir/etc
@@ -118,6 +126,11 @@ cat >"$Dir/kivora-test.ppd" <<'PPD'
 *PaperDimension A4: "595 842"
 PPD
 
+# A driver that takes plain text and always fails, for a queue whose jobs stop.
+sed -e 's|application/vnd.cups-raw 0 gziptoany|text/plain 0 /bin/false|' \
+  -e 's|Kivora Test Printer|Kivora Failing Printer|g' -e 's|KIVORATE|KIVORAFA|' \
+  "$Dir/kivora-test.ppd" >"$Dir/kivora-fail.ppd"
+
 if ! cupsd -t -c "$Dir/etc/cupsd.conf" -s "$Dir/etc/cups-files.conf" >"$Dir/log/config-check" 2>&1; then
   echo "$0: the server configuration is refused:" >&2
   cat "$Dir/log/config-check" >&2
@@ -151,6 +164,10 @@ done
 export CUPS_SERVER="$Socket"
 lpadmin -p kivora-test -E -v "file://$Dir/out/out.prn" -P "$Dir/kivora-test.ppd" -o printer-is-shared=false \
   >"$Dir/log/lpadmin.out" 2>&1 || Fail "cannot create the queue kivora-test:" "$Dir/log/lpadmin.out"
+lpadmin -p kivora-pdf -E -v "file://$Dir/out/pdf.out" -P "$PdfDriver" -o printer-is-shared=false \
+  >>"$Dir/log/lpadmin.out" 2>&1 || Fail "cannot create the queue kivora-pdf:" "$Dir/log/lpadmin.out"
+lpadmin -p kivora-fail -E -v "file:///dev/null" -P "$Dir/kivora-fail.ppd" -o printer-is-shared=false \
+  >>"$Dir/log/lpadmin.out" 2>&1 || Fail "cannot create the queue kivora-fail:" "$Dir/log/lpadmin.out"
 lpadmin -d kivora-test >>"$Dir/log/lpadmin.out" 2>&1 ||
   Fail "cannot make kivora-test the default queue:" "$Dir/log/lpadmin.out"
 echo "CUPS_SERVER=$Socket"

@@ -1,0 +1,346 @@
+// End-to-end tests of printing through the spooler's filters: with no printer
+// codes the report goes as plain text to a queue with cups-filters' generic
+// PDF printer, and comes back as one PDF page (on Letter and on A4) whose
+// text holds the report; with codes, or on a queue that takes only raw data,
+// the bytes go unchanged; a queue whose filter fails, or one that rejects
+// jobs, brings up the "Printer Problem" window; a halted text print is one
+// page of what was printed before the halt.
+//
+// Reading the PDF back: the text filter embeds its monospace font without a
+// map back to Unicode, so pdftotext gives each glyph's number in the font
+// instead of its character. The texts looked for are turned into glyph
+// numbers with the character map of that same font file (fontconfig's
+// "monospace", the one the filter asks for). Glyphs numbered 9 to 13 ("&'()*" in that font) come
+// out as control characters that pdftotext drops, and number 32 ("=") looks
+// like the blank of a gap: the texts are compared as glyph numbers, without
+// these and without blanks. Should a later filter write the map, the text is
+// compared as it is.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/printer.h"
+#include "report/report_texts.h"
+#include "tests/e2e/report_scenario.h"
+#include "tests/e2e/terminal_harness.h"
+
+static const std::string BlankCodes(60, ' ');  // an empty codes field, as the installation stores it
+static const std::string StoredCodes = "27,18" + std::string(55, ' ');
+static const std::string NameInFile = "Verar \x82";    // é is byte 130 in the program's character set
+static const std::string NameInUtf8 = "Verar \xc3\xa9";  // and U+00E9 on paper
+
+// ---- reading a PDF back ----
+
+static std::string CommandOutput(const std::string& Command) {
+    std::string Output;
+    if (FILE* Pipe = popen(Command.c_str(), "r")) {
+        char Buffer[4096];
+        std::size_t Got;
+        while ((Got = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Output.append(Buffer, Got);
+        pclose(Pipe);
+    }
+    return Output;
+}
+
+static std::vector<char32_t> DecodeUtf8(const std::string& Text) {
+    std::vector<char32_t> Points;
+    for (std::size_t At = 0; At < Text.size();) {
+        auto Byte = static_cast<unsigned char>(Text[At]);
+        int Length = Byte < 0x80 ? 1 : Byte < 0xE0 ? 2 : Byte < 0xF0 ? 3 : 4;
+        char32_t Point = Length == 1 ? Byte : Byte & (0x3F >> (Length - 1));
+        for (int Next = 1; Next < Length && At + Next < Text.size(); ++Next)
+            Point = (Point << 6) | (static_cast<unsigned char>(Text[At + Next]) & 0x3F);
+        Points.push_back(Point);
+        At += Length;
+    }
+    return Points;
+}
+
+static unsigned Big16(const std::string& Font, std::size_t At) {
+    if (At + 2 > Font.size()) return 0;
+    return (static_cast<unsigned char>(Font[At]) << 8) | static_cast<unsigned char>(Font[At + 1]);
+}
+
+static uint32_t Big32(const std::string& Font, std::size_t At) { return (Big16(Font, At) << 16) | Big16(Font, At + 2); }
+
+// Character -> glyph number, from the font's Unicode character map (a
+// Windows Unicode subtable of format 4). Empty when the font has none.
+static std::map<char32_t, char32_t> GlyphsOfCharacters(const std::string& FontPath) {
+    std::ifstream File(FontPath, std::ios::binary);
+    std::string Font((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    std::map<char32_t, char32_t> Glyphs;
+    std::size_t Cmap = 0;
+    for (unsigned Table = 0, Tables = Big16(Font, 4); Table < Tables; ++Table)
+        if (Font.compare(12 + 16 * Table, 4, "cmap") == 0) Cmap = Big32(Font, 12 + 16 * Table + 8);
+    if (Cmap == 0) return Glyphs;
+    std::size_t Map = 0;
+    for (unsigned Entry = 0, Entries = Big16(Font, Cmap + 2); Entry < Entries; ++Entry) {
+        std::size_t Record = Cmap + 4 + 8 * Entry;
+        if (Big16(Font, Record) == 3 && Big16(Font, Record + 2) == 1) Map = Cmap + Big32(Font, Record + 4);
+    }
+    if (Map == 0 || Big16(Font, Map) != 4) return Glyphs;
+    const unsigned Segments = Big16(Font, Map + 6) / 2;
+    const std::size_t Ends = Map + 14, Starts = Ends + 2 * Segments + 2, Deltas = Starts + 2 * Segments,
+                      Offsets = Deltas + 2 * Segments;
+    for (unsigned Segment = 0; Segment < Segments; ++Segment) {
+        unsigned Start = Big16(Font, Starts + 2 * Segment), End = Big16(Font, Ends + 2 * Segment);
+        unsigned Delta = Big16(Font, Deltas + 2 * Segment), Offset = Big16(Font, Offsets + 2 * Segment);
+        for (unsigned Code = Start; Code <= End && Code != 0xFFFF; ++Code) {
+            unsigned Glyph = Offset == 0 ? Code + Delta
+                                         : Big16(Font, Offsets + 2 * Segment + Offset + 2 * (Code - Start));
+            if (Offset != 0 && Glyph != 0) Glyph += Delta;
+            Glyph &= 0xFFFF;
+            if (Glyph != 0) Glyphs.emplace(static_cast<char32_t>(Code), static_cast<char32_t>(Glyph));
+        }
+    }
+    return Glyphs;
+}
+
+// Without blanks, line and page ends (how wide a gap comes out depends on the
+// layout, not on the text) and the glyph numbers that cannot be read back.
+static std::u32string Comparable(std::u32string Text) {
+    std::erase_if(Text, [](char32_t Point) { return Point == 3 || (Point >= 9 && Point <= 13) || Point == 32; });
+    return Text;
+}
+
+// A PDF of the text filter, read back for comparison with the texts it must hold.
+struct PdfReading {
+    std::u32string Text;                    // comparable
+    bool GlyphNumbers;                      // the text is glyph numbers, not characters
+    std::map<char32_t, char32_t> Glyphs;    // the font's character map, for the texts looked for
+    std::string Shown;                      // pdftotext's output, for failure messages
+};
+
+static PdfReading ReadPdf(const std::string& Path) {
+    PdfReading Reading;
+    Reading.Shown = CommandOutput("pdftotext -layout '" + Path + "' - 2>/dev/null");
+    std::vector<char32_t> Points = DecodeUtf8(Reading.Shown);
+    Reading.Text = Comparable(std::u32string(Points.begin(), Points.end()));
+    Reading.GlyphNumbers = Reading.Shown.find("Kivora") == std::string::npos;
+    if (Reading.GlyphNumbers)
+        Reading.Glyphs = GlyphsOfCharacters(CommandOutput("fc-match -f '%{file}' monospace 2>/dev/null"));
+    return Reading;
+}
+
+// True when the PDF holds the text (UTF-8).
+static bool PdfHolds(const PdfReading& Reading, const std::string& Utf8) {
+    std::u32string Wanted;
+    for (char32_t Point : DecodeUtf8(Utf8)) {
+        auto Found = Reading.Glyphs.find(Point);
+        Wanted += !Reading.GlyphNumbers ? Point : Found == Reading.Glyphs.end() ? 0xFFFF : Found->second;
+    }
+    return Reading.Text.find(Comparable(Wanted)) != std::u32string::npos;
+}
+
+static int PdfPages(const std::string& Path) {
+    std::string Info = CommandOutput("pdfinfo '" + Path + "' 2>/dev/null");
+    std::size_t At = Info.find("Pages:");
+    return At == std::string::npos ? -1 : std::atoi(Info.c_str() + At + 6);
+}
+
+static std::string PdfPageSize(const std::string& Path) {
+    std::string Info = CommandOutput("pdfinfo '" + Path + "' 2>/dev/null");
+    std::size_t At = Info.find("Page size:");
+    if (At == std::string::npos) return "";
+    std::size_t End = Info.find('\n', At);
+    return Info.substr(At, End - At);
+}
+
+// ---- the tests ----
+
+class PrintFilters : public PrintServerTest {
+protected:
+    void SetUp() override {
+        PrintServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::error_code Ignored;
+        std::filesystem::remove(Server.PdfFile(), Ignored);
+    }
+
+    static bool Spooler(const std::string& Command) {
+        return RunQuietly("CUPS_SERVER='" + Socket() + "' " + Command);
+    }
+
+    // Unfinished jobs of a queue; -1 when the server cannot be asked.
+    static int ActiveJobs(const std::string& Queue) {
+        std::string Command = "CUPS_SERVER='" + Socket() + "' lpstat -o " + Queue + " 2>/dev/null; echo end";
+        std::string Output = CommandOutput(Command);
+        if (Output.size() < 4 || Output.compare(Output.size() - 4, 4, "end\n") != 0) return -1;
+        return static_cast<int>(std::count(Output.begin(), Output.end(), '\n')) - 1;
+    }
+
+    static bool WaitForQueueDone(const std::string& Queue) {
+        auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < Deadline) {
+            if (ActiveJobs(Queue) == 0) return true;
+            usleep(20000);
+        }
+        return false;
+    }
+
+    static TerminalOptions PrintTo(const std::string& Queue, const std::string& Codes, int TopMargin = 3) {
+        ProfileFields Profile = WorkedExampleProfile();
+        Profile.MotherName = NameInFile;
+        TerminalOptions Options;
+        Options.Date = WorkedExampleDate;
+        Options.Files = {{"kivora.dat", PregnancyFile(Profile)}, {"Kivora.DEF", SettingsFile(10, TopMargin, Codes)}};
+        Options = WithServer(Options, Socket());
+        Options.Environment.push_back({"PRINTER", Queue});
+        return Options;
+    }
+
+    // Prints once and returns to the menu; false when the printer-problem window came.
+    static bool PrintOnce(TerminalSession& Session) {
+        const std::size_t Before = Session.Output.size();
+        TypeText(Session, "P");
+        // The progress window went out first ("press a key to stop printing";
+        // blanks may go out as cursor moves), so the menu seen next is the new one.
+        bool Printing = WaitUntil(Session, [Before](TerminalSession& S) {
+            return S.Output.find("printing", Before) != std::string::npos || ScreenShows(S, "Printer Problem");
+        });
+        bool Back = Printing && WaitUntil(
+                                    Session,
+                                    [](TerminalSession& S) { return MenuShown(S) || ScreenShows(S, "Printer Problem"); },
+                                    15000);
+        return Back && !ScreenShows(Session, "Printer Problem");
+    }
+};
+
+TEST_F(PrintFilters, WithoutCodesTheReportIsOnePdfPageOnLetterAndA4) {
+    struct Paper {
+        const char* PageSize;
+        const char* Named;  // as pdfinfo names it
+    };
+    for (const Paper& Sheet : {Paper{"Letter", "(letter)"}, Paper{"A4", "(A4)"}}) {
+        SCOPED_TRACE(Sheet.PageSize);
+        ASSERT_TRUE(Spooler(std::string("lpadmin -p kivora-pdf -o PageSize=") + Sheet.PageSize));
+        std::error_code Ignored;
+        std::filesystem::remove(Server.PdfFile(), Ignored);
+        TerminalSession Session;
+        StartAtMenu(Session, PrintTo("kivora-pdf", BlankCodes));
+        EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
+        EndAtMenu(Session);
+        ASSERT_TRUE(WaitForQueueDone("kivora-pdf"));
+
+        const std::string Pdf = Server.PdfFile();
+        EXPECT_EQ(PdfPages(Pdf), 1);
+        EXPECT_NE(PdfPageSize(Pdf).find(Sheet.Named), std::string::npos) << PdfPageSize(Pdf);
+        RecordProperty(std::string("pages_") + Sheet.PageSize, PdfPages(Pdf));
+        const PdfReading Reading = ReadPdf(Pdf);
+        for (const std::string& Line :
+             {"Kivora (tm) report for " + NameInUtf8, ExampleDateLine, ExampleWeekLine, ExampleAgeLine,
+              ExampleCountdownLine, ExampleTimeline[0], ExampleTimeline[2], ExampleTimeline[6], ExampleTimeline[9],
+              std::string(MonthTexts[2][0])})
+            EXPECT_TRUE(PdfHolds(Reading, Line)) << Line << "\nin:\n" << Reading.Shown;
+        EXPECT_FALSE(PdfHolds(Reading, "report for Verar \xc3\xa8")) << "è is not é: the reading can fail";
+        EXPECT_EQ(JobBytes(), "") << "the raw queue got nothing";
+    }
+    ASSERT_TRUE(Spooler("lpadmin -p kivora-pdf -o PageSize=Letter"));
+}
+
+TEST_F(PrintFilters, CodesOrARawQueueSendTheBytesUnchanged) {
+    struct RawCase {
+        const char* Name;
+        std::string Codes;
+        std::string Start;  // the bytes before the notice box
+    };
+    const RawCase Cases[] = {
+        {"codes 27,18", StoredCodes, "\x1b\x12 \r\n\r\n\r\n"},
+        {"no codes, a queue that takes raw data only", BlankCodes, "\r\n\r\n\r\n"},
+    };
+    for (const RawCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::error_code Ignored;
+        std::filesystem::remove(JobFile(), Ignored);
+        TerminalSession Session;
+        StartAtMenu(Session, PrintTo("kivora-test", Case.Codes));
+        EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
+        EndAtMenu(Session);
+        ASSERT_TRUE(WaitForJobsDone());
+        const std::string Job = JobBytes();
+        EXPECT_EQ(Job.substr(0, Case.Start.size()), Case.Start);
+        EXPECT_EQ(Job.substr(Case.Start.size(), 12), WithMargin(NoticeBox[0], 10).substr(0, 12));
+        EXPECT_NE(Job.find(CentredLine("Kivora (tm) report for " + NameInFile + "     ", 10) + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(Job.find(WithMargin(ExampleWeekLine, 10) + "\r\n"), std::string::npos);
+        ASSERT_GE(Job.size(), 3u);
+        EXPECT_EQ(Job.substr(Job.size() - 3), "\f\r\n");
+        EXPECT_EQ(std::count(Job.begin(), Job.end(), '\n'), 3 + 60 + 1);
+    }
+}
+
+TEST_F(PrintFilters, AQueueThatStopsOrRejectsTheJobBringsThePrinterProblem) {
+    struct TroubleCase {
+        const char* Name;
+        const char* Queue;
+        const char* Make;  // spooler command that brings the trouble, or ""
+        const char* Undo;
+    };
+    const TroubleCase Cases[] = {
+        {"its filter fails", "kivora-fail", "", ""},
+        {"it rejects jobs", "kivora-pdf", "cupsreject kivora-pdf", "cupsaccept kivora-pdf"},
+    };
+    for (const TroubleCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ASSERT_TRUE(!*Case.Make || Spooler(Case.Make));
+        TerminalSession Session;
+        StartAtMenu(Session, PrintTo(Case.Queue, BlankCodes));
+        auto Start = std::chrono::steady_clock::now();
+        TypeText(Session, "P");
+        bool Shown = WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Printer Problem"); }, 15000);
+        double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        ASSERT_TRUE(!*Case.Undo || Spooler(Case.Undo));
+        ASSERT_TRUE(Shown) << "no word of the trouble: " << ScreenDump(Session);
+        EXPECT_TRUE(ScreenShows(Session, "Your printer is not responding.")) << ScreenDump(Session);
+        // Within the watch of the job and the time the print itself takes.
+        EXPECT_LT(Seconds, PrinterJobWatchMilliseconds / 1000.0 + 3.0);
+        RecordProperty(std::string("problem_shown_ms_") + Case.Queue, static_cast<int>(Seconds * 1000));
+        TypeText(Session, " ");
+        EndAtMenu(Session);
+    }
+    ASSERT_TRUE(Spooler("cupsenable kivora-fail"));
+}
+
+// Counts how often the halt question has been drawn so far.
+static std::size_t HaltQuestionsShown(const TerminalSession& Session) {
+    std::size_t Count = 0;
+    for (std::size_t At = Session.Output.find("Printing?"); At != std::string::npos;
+         At = Session.Output.find("Printing?", At + 1))
+        ++Count;
+    return Count;
+}
+
+TEST_F(PrintFilters, AHaltedTextPrintIsOnePageOfWhatCameBefore) {
+    TerminalSession Session;
+    StartAtMenu(Session, PrintTo("kivora-pdf", BlankCodes, 0));
+    // Each key reaches the program at its next checkpoint: the first stops
+    // the print at its start, and each "no, go on" lets it reach one more.
+    // Once a few lines of the notice box are out, the halt is confirmed.
+    PressThenTypeAhead(Session, "P", "x");
+    const int Rounds = 9;
+    for (int Round = 1; Round <= Rounds; ++Round) {
+        ASSERT_TRUE(WaitUntil(Session, [Round](TerminalSession& S) {
+            return HaltQuestionsShown(S) >= static_cast<std::size_t>(Round);
+        })) << ScreenDump(Session);
+        if (Round < Rounds)
+            PressThenTypeAhead(Session, "n", "x");
+        else
+            TypeText(Session, "y");
+    }
+    EndAtMenu(Session);
+    ASSERT_TRUE(WaitForQueueDone("kivora-pdf"));
+    const std::string Pdf = Server.PdfFile();
+    EXPECT_EQ(PdfPages(Pdf), 1);
+    const PdfReading Reading = ReadPdf(Pdf);
+    EXPECT_TRUE(PdfHolds(Reading, NoticeBox[0])) << Reading.Shown;
+    EXPECT_TRUE(PdfHolds(Reading, NoticeBox[2])) << Reading.Shown;
+    EXPECT_FALSE(PdfHolds(Reading, NoticeBox[NoticeBoxLines - 1])) << Reading.Shown;
+    EXPECT_FALSE(PdfHolds(Reading, "Kivora (tm) report")) << Reading.Shown;
+}

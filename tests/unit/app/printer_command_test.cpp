@@ -1,0 +1,129 @@
+// The printer check of the command line over the captured printer: for each
+// way the printer can stand, what it says on standard output and its exit
+// status, with the printer codes read from Kivora.DEF.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/printer_command.h"
+#include "console/printer_capture.h"
+#include "tests/unit/test_files.h"
+
+static PrinterSetup ReadyFilterQueue() {
+    PrinterSetup Setup = {};
+    Setup.LibraryFound = true;
+    Setup.Server = "/run/cups/cups.sock";
+    Setup.ServerSource = "the built-in default, the local print service";
+    Setup.ServerAnswers = true;
+    Setup.Queue = "office";
+    Setup.QueueSource = "the environment variable PRINTER";
+    Setup.QueueFound = true;
+    Setup.QueueState = "idle";
+    Setup.Accepting = true;
+    Setup.StateReasons = "none";
+    Setup.MakeAndModel = "Generic PDF Printer";
+    return Setup;
+}
+
+struct CheckCase {
+    const char* Name;
+    PrinterSetup (*Setup)();
+    std::string Codes;  // "" : no Kivora.DEF at all
+    int ExitStatus;
+    std::vector<std::string> Says;
+};
+
+static void PrintTo(const CheckCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
+
+// The output with its wrapped lines joined again.
+static std::string Unwrapped(std::string Text) {
+    const std::string Break = "\n" + std::string(14, ' ');
+    for (std::size_t At; (At = Text.find(Break)) != std::string::npos;) Text.replace(At, Break.size(), " ");
+    return Text;
+}
+
+class PrinterCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(PrinterCheck, SaysWhatPrintingWouldDo) {
+    TempDirectory Directory;
+    const CheckCase& Case = GetParam();
+    if (!Case.Codes.empty())
+        WriteFileBytes("Kivora.DEF", "10\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n" + Case.Codes + "\r\n3\r\n");
+    ResetCapturedPrinter();
+    CapturedPrinterSetup = Case.Setup();
+    testing::internal::CaptureStdout();
+    const int Status = RunPrinterCommand();
+    const std::string Output = testing::internal::GetCapturedStdout();
+    for (std::size_t Start = 0, End; (End = Output.find('\n', Start)) != std::string::npos; Start = End + 1)
+        EXPECT_LE(End - Start, 78u) << "lines fit a terminal";
+    EXPECT_EQ(Status, Case.ExitStatus) << Output;
+    for (const std::string& Words : Case.Says)
+        EXPECT_NE(Unwrapped(Output).find(Words), std::string::npos) << Words << "\nin:\n" << Output;
+    EXPECT_EQ(PrinterStatusTestCount, 0) << "a check, not a print";
+    EXPECT_EQ(SubmittedPrinterJobCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrinterCheck,
+    testing::Values(
+        CheckCase{"FilterQueueReady", ReadyFilterQueue, std::string(60, ' '), 0,
+                  {"Print server: /run/cups/cups.sock (from the built-in default, the local",
+                   "Queue:        office (from the environment variable PRINTER)",
+                   "State:        idle, accepting jobs", "through the spooler's", "no printer control codes",
+                   "Ready:"}},
+        CheckCase{"NoSettingsFile", ReadyFilterQueue, "", 0, {"no Kivora.DEF here: default settings", "Ready:"}},
+        CheckCase{"CodesGoRaw", ReadyFilterQueue, "27,18" + std::string(55, ' '), 0,
+                  {"sent raw", "(27,18)", "clear the codes", "Ready:"}},
+        CheckCase{"RawQueue",
+                  [] {
+                      PrinterSetup Setup = ReadyFilterQueue();
+                      Setup.RawQueue = true;
+                      Setup.MakeAndModel = "Local Raw Printer";
+                      return Setup;
+                  },
+                  std::string(60, ' '), 0, {"sent raw", "takes raw data only: Local Raw Printer", "Ready:"}},
+        CheckCase{"StoppedQueue",
+                  [] {
+                      PrinterSetup Setup = ReadyFilterQueue();
+                      Setup.QueueState = "stopped";
+                      Setup.StateMessage = "Filter failed";
+                      Setup.Status = PrinterIoError;
+                      return Setup;
+                  },
+                  std::string(60, ' '), 1,
+                  {"State:        stopped", "Filter failed", "is stopped.", "cupsenable office."}},
+        CheckCase{"OutOfPaper",
+                  [] {
+                      PrinterSetup Setup = ReadyFilterQueue();
+                      Setup.StateReasons = "media-empty-error";
+                      Setup.Status = PrinterOutOfPaper;
+                      return Setup;
+                  },
+                  std::string(60, ' '), 1, {"(media-empty-error)", "out of paper"}},
+        CheckCase{"UnknownQueue",
+                  [] {
+                      PrinterSetup Setup = ReadyFilterQueue();
+                      Setup.QueueFound = false;
+                      Setup.Queue = "gone";
+                      return Setup;
+                  },
+                  std::string(60, ' '), 1, {"the queue gone (from the environment variable PRINTER) is not known"}},
+        CheckCase{"NoDefaultQueue",
+                  [] {
+                      PrinterSetup Setup = ReadyFilterQueue();
+                      Setup.QueueFound = false;
+                      Setup.Queue.clear();
+                      return Setup;
+                  },
+                  std::string(60, ' '), 1, {"no default queue", "lpoptions -d"}},
+        CheckCase{"NoServer",
+                  [] {
+                      PrinterSetup Setup = ReadyFilterQueue();
+                      Setup.ServerAnswers = false;
+                      return Setup;
+                  },
+                  std::string(60, ' '), 1, {"no print server answers", "CUPS_SERVER"}},
+        CheckCase{"NoLibrary", [] { return PrinterSetup{}; }, std::string(60, ' '), 1, {"libcups"}}),
+    [](const testing::TestParamInfo<CheckCase>& Info) { return std::string(Info.param.Name); });
