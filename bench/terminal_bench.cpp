@@ -309,18 +309,32 @@ static void NoteEnd(TerminalSession& Session, MeasureIndex Cpu, int Memory, Prog
     if (Memory >= 0) Record(static_cast<MeasureIndex>(Memory), Who, static_cast<double>(Session.Usage.ru_maxrss));
 }
 
-// Start-up: exec to the first complete screen, its bytes; then the end at once.
+// Start-up: exec to the first complete screen (its time into Times, its
+// bytes into Bytes); then EndKey, and the end. False, reported, on a failure.
+static bool StartUpSession(TerminalSession& Session, const char* Name, Program Who, const TerminalOptions& Options,
+                           const std::function<bool(TerminalSession&)>& Complete,
+                           std::initializer_list<MeasureIndex> Times, std::initializer_list<MeasureIndex> Bytes,
+                           const char* EndKey) {
+    BenchClock::time_point Shown;
+    if (!StartAndWait(Session, Options, Complete, &Shown)) {
+        ReportFailure((std::string(Name) + " start-up").c_str(), Session);
+        return false;
+    }
+    for (MeasureIndex Index : Times) Record(Index, Who, Milliseconds(Shown - Session.Forked));
+    for (MeasureIndex Index : Bytes) Record(Index, Who, static_cast<double>(Session.Output.size()));
+    SendBytes(Session, EndKey);
+    if (!WaitForEnd(Session)) {
+        ReportFailure((std::string(Name) + " end").c_str(), Session);
+        return false;
+    }
+    return true;
+}
+
 static void StartUpKivora() {
     TerminalSession Session;
-    BenchClock::time_point Complete;
-    if (!StartAndWait(Session, SessionOptions(KivoraPath, {}, "", {}), KivoraMenuShown, &Complete))
-        return ReportFailure("kivora start-up", Session);
-    Record(StartUpTime, Program::Kivora, Milliseconds(Complete - Session.Forked));
-    Record(StartUpFloorTime, Program::Kivora, Milliseconds(Complete - Session.Forked));
-    Record(FirstScreenBytes, Program::Kivora, static_cast<double>(Session.Output.size()));
-    Record(FirstScreenFloorBytes, Program::Kivora, static_cast<double>(Session.Output.size()));
-    SendBytes(Session, "E");
-    if (!WaitForEnd(Session)) return ReportFailure("kivora end", Session);
+    if (!StartUpSession(Session, "kivora", Program::Kivora, SessionOptions(KivoraPath, {}, "", {}), KivoraMenuShown,
+                        {StartUpTime, StartUpFloorTime}, {FirstScreenBytes, FirstScreenFloorBytes}, "E"))
+        return;
     NoteEnd(Session, StartUpCpu, StartUpMemory, Program::Kivora);
     Record(StartUpFloorMemory, Program::Kivora, static_cast<double>(Session.Usage.ru_maxrss));
 }
@@ -332,15 +346,11 @@ static bool DialogMessageShown(TerminalSession& Session) {
 
 static void StartUpDialog() {
     TerminalSession Session;
-    BenchClock::time_point Complete;
     TerminalOptions Options =
         SessionOptions(DialogPath, {"--msgbox", "Kivora benchmark: the peer program's first box.", "10", "40"}, "", {});
-    if (!StartAndWait(Session, Options, DialogMessageShown, &Complete))
-        return ReportFailure("dialog start-up", Session);
-    Record(StartUpTime, Program::Dialog, Milliseconds(Complete - Session.Forked));
-    Record(FirstScreenBytes, Program::Dialog, static_cast<double>(Session.Output.size()));
-    SendBytes(Session, "\r");
-    if (!WaitForEnd(Session)) return ReportFailure("dialog end", Session);
+    if (!StartUpSession(Session, "dialog", Program::Dialog, Options, DialogMessageShown, {StartUpTime},
+                        {FirstScreenBytes}, "\r"))
+        return;
     NoteEnd(Session, StartUpCpu, StartUpMemory, Program::Dialog);
 }
 
@@ -351,13 +361,9 @@ static bool FloorScreenShown(TerminalSession& Session) {
 
 static void StartUpFloor() {
     TerminalSession Session;
-    BenchClock::time_point Complete;
-    if (!StartAndWait(Session, SessionOptions(FloorPath, {}, "", {}), FloorScreenShown, &Complete))
-        return ReportFailure("floor start-up", Session);
-    Record(StartUpFloorTime, Program::Floor, Milliseconds(Complete - Session.Forked));
-    Record(FirstScreenFloorBytes, Program::Floor, static_cast<double>(Session.Output.size()));
-    SendBytes(Session, "E");
-    if (!WaitForEnd(Session)) return ReportFailure("floor end", Session);
+    if (!StartUpSession(Session, "floor", Program::Floor, SessionOptions(FloorPath, {}, "", {}), FloorScreenShown,
+                        {StartUpFloorTime}, {FirstScreenFloorBytes}, "E"))
+        return;
     Record(StartUpFloorMemory, Program::Floor, static_cast<double>(Session.Usage.ru_maxrss));
 }
 

@@ -3,41 +3,24 @@
 // Kivora.DEF longer than their fields), and the saves the dialogue makes.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include "console/system_date.h"
 #include "console/terminal_headless.h"
 #include "profile/installation.h"
 #include "profile/pregnancy_record.h"
 #include "ui/settings.h"
 #include "../test_files.h"
-#include "test_services.h"
+#include "installation_fixture.h"
 
 namespace {
 const char* const Enter = "\r";
 const char* const Esc = "\x1b";
 const char* const ClearField = "\x19";  // Ctrl-Y
 
-class InstallationSettings : public testing::Test {
+class InstallationSettings : public Installation {
 protected:
-    std::unique_ptr<TempDirectory> Dir;
-    void SetUp() override {
-        StartInterfaceServicesOnce();
-        Dir = std::make_unique<TempDirectory>();
-        HeadlessReset();
-        ASSERT_TRUE(SetSystemDate(1991, 3, 4));
-    }
-    void TearDown() override {
-        EXPECT_TRUE(HeadlessScriptEmpty());
-        EXPECT_EQ(HeadlessScriptExhausted, 0);
-        Dir.reset();
-    }
-    static void Keys(std::initializer_list<const char*> Parts) {
-        for (const char* Part : Parts) HeadlessKeys(Part);
-    }
     // Enter from the name to the printer codes, the LMP date typed (it fills
     // its field and ends it): the next key is the primary colour's.
     static void KeysToTheColours() {
@@ -58,8 +41,6 @@ std::string SavedColourLines() {
 // Deliberate: a colour whose foreground equals its background is refused with
 // a beep and its field is edited again, showing the colour as it was.
 TEST_F(InstallationSettings, UnreadableColourIsRefusedWithABeep) {
-    LoadSettings();
-    LoadPregnancyRecord();
     KeysToTheColours();
     Keys({ClearField, "17", Enter, ClearField, "30", Enter});  // primary: blue on blue, then 30
     Keys({"256", Esc});                                        // secondary: black on black, then Esc
@@ -78,7 +59,6 @@ TEST_F(InstallationSettings, EnterKeepsValuesLongerThanTheirFields) {
     ASSERT_GT(Codes.size(), 60u);
     WriteFileBytes(SettingsFileName, "1\r\n3\r\n\r\n\r\nA:\r\n1000\r\n-100\r\n" + Codes + "\r\n3\r\n");
     LoadSettings();
-    LoadPregnancyRecord();
     KeysToTheColours();
     Keys({Enter, Enter, " "});
     RunInstallation();
@@ -91,8 +71,6 @@ TEST_F(InstallationSettings, EnterKeepsValuesLongerThanTheirFields) {
 // Unusable dates save the profile with their notice; the end of the
 // installation does not save it a second time.
 TEST_F(InstallationSettings, UnusableDatesSaveTheProfileOnce) {
-    LoadSettings();
-    LoadPregnancyRecord();
     int Watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(Watch, 0);
     // The creations of the temporary files keep two renames to one name
