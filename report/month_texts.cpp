@@ -65,7 +65,7 @@ const char* const MonthTexts[MonthTextMonths][MonthTextLines] = {
         "2. Severe or one-sided belly pain      7. Pain or burning when passing urine",
         "3. Pain in the tip of a shoulder       8. Chest pain or trouble breathing",
         "4. Fainting or feeling very dizzy      9. Pain or swelling in one leg",
-        "5. Fever of 100.4 F (38 C) or chills    No answer? Call emergency services.",
+        "5. Fever of 100.4 F (38 C) or chills   No answer? Call emergency services.",
     },
     {   // Month 3
         "During the third month, at about 10 weeks, the embryo becomes a fetus. By the",
