@@ -1,15 +1,17 @@
-// The terminal benchmark: runs the real program and a peer full-screen
-// program (dialog) side by side in pseudo-terminals, alternating the two over
+// The terminal benchmark: runs the real program, a peer full-screen program
+// (dialog) and the floor (minimal_screen, the least an ncursesw program does
+// to show one screen) side by side in pseudo-terminals, alternating them over
 // several runs, and prints the medians and their ratios: start-up to the first
 // complete screen, bytes sent to the terminal per screen, per keystroke and
 // per report page, CPU time of whole sessions and peak resident memory.
 //
-//     terminal_bench [--runs N] [--kivora PATH] [--dialog PATH] [--verbose]
+//     terminal_bench [--runs N] [--kivora PATH] [--dialog PATH] [--floor PATH] [--verbose]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -26,24 +28,33 @@ using BenchClock = std::chrono::steady_clock;
 #ifndef KIVORA_BINARY
 #define KIVORA_BINARY "build/kivora"
 #endif
+#ifndef MINIMAL_SCREEN_BINARY
+#define MINIMAL_SCREEN_BINARY "build-bench/bench/minimal_screen"
+#endif
 
 // ---------------------------------------------------------------------------
 // Figures
 
 enum class TargetKind { None, RatioAtMost, KivoraAtMost };
 
+enum class Program { Kivora, Dialog, Floor };
+
+// Each measure compares the program with one other: the peer or the floor.
 struct Measure {
     const char* Name;
     const char* Unit;
     TargetKind Kind = TargetKind::None;
     double Limit = 0;
+    Program Against = Program::Dialog;
     std::vector<double> Kivora;
-    std::vector<double> Dialog;
+    std::vector<double> Other;
 };
 
 enum MeasureIndex {
     StartUpTime,
+    StartUpFloorTime,
     FirstScreenBytes,
+    FirstScreenFloorBytes,
     TypedCharacterBytes,
     ReportFirstPageBytes,
     ReportNextPageBytes,
@@ -54,33 +65,35 @@ enum MeasureIndex {
     StartUpMemory,
     ReportMemory,
     InstallFullMemory,
+    StartUpFloorMemory,
     MeasureCount
 };
 
 static Measure Measures[MeasureCount] = {
-    {"start-up to first complete screen", "ms", TargetKind::RatioAtMost, 1.0, {}, {}},
-    {"bytes: first screen", "B", TargetKind::None, 0, {}, {}},
-    {"bytes: one character typed in a field", "B", TargetKind::KivoraAtMost, 16, {}, {}},
-    {"bytes: report page 1 (V -> page)", "B", TargetKind::None, 0, {}, {}},
-    {"bytes: report page 2 (key -> page)", "B", TargetKind::None, 0, {}, {}},
-    {"CPU: start-up, then end at once", "ms", TargetKind::None, 0, {}, {}},
-    {"CPU: session with complete report", "ms", TargetKind::None, 0, {}, {}},
-    {"CPU: installation, Esc at screen 1", "ms", TargetKind::None, 0, {}, {}},
-    {"CPU: installation, Enter throughout", "ms", TargetKind::None, 0, {}, {}},
-    {"peak RSS: start-up session", "KiB", TargetKind::RatioAtMost, 1.5, {}, {}},
-    {"peak RSS: report session", "KiB", TargetKind::RatioAtMost, 1.5, {}, {}},
-    {"peak RSS: full installation", "KiB", TargetKind::RatioAtMost, 1.5, {}, {}},
+    {"start-up to first complete screen", "ms", TargetKind::RatioAtMost, 1.0, Program::Dialog, {}, {}},
+    {"start-up to first complete screen", "ms", TargetKind::RatioAtMost, 1.0, Program::Floor, {}, {}},
+    {"bytes: first screen", "B", TargetKind::None, 0, Program::Dialog, {}, {}},
+    {"bytes: first screen", "B", TargetKind::None, 0, Program::Floor, {}, {}},
+    {"bytes: one character typed in a field", "B", TargetKind::KivoraAtMost, 16, Program::Dialog, {}, {}},
+    {"bytes: report page 1 (V -> page)", "B", TargetKind::None, 0, Program::Dialog, {}, {}},
+    {"bytes: report page 2 (key -> page)", "B", TargetKind::None, 0, Program::Dialog, {}, {}},
+    {"CPU: start-up, then end at once", "ms", TargetKind::None, 0, Program::Dialog, {}, {}},
+    {"CPU: session with complete report", "ms", TargetKind::None, 0, Program::Dialog, {}, {}},
+    {"CPU: installation, Esc at screen 1", "ms", TargetKind::None, 0, Program::Dialog, {}, {}},
+    {"CPU: installation, Enter throughout", "ms", TargetKind::None, 0, Program::Dialog, {}, {}},
+    {"peak RSS: start-up session", "KiB", TargetKind::RatioAtMost, 0.9, Program::Dialog, {}, {}},
+    {"peak RSS: report session", "KiB", TargetKind::RatioAtMost, 0.9, Program::Dialog, {}, {}},
+    {"peak RSS: full installation", "KiB", TargetKind::RatioAtMost, 0.9, Program::Dialog, {}, {}},
+    {"peak RSS: start-up session", "KiB", TargetKind::None, 0, Program::Floor, {}, {}},
 };
 
 static bool Counting = false;  // false during the warm-up run
 static bool Verbose = false;
 static int Failures = 0;
 
-enum class Program { Kivora, Dialog };
-
 static void Record(MeasureIndex Index, Program Who, double Value) {
     if (!Counting) return;
-    (Who == Program::Kivora ? Measures[Index].Kivora : Measures[Index].Dialog).push_back(Value);
+    (Who == Program::Kivora ? Measures[Index].Kivora : Measures[Index].Other).push_back(Value);
 }
 
 static double Milliseconds(BenchClock::duration Span) {
@@ -118,28 +131,41 @@ static std::string Real48FromWholeNumber(uint64_t Value) {
 // 15 January 1991 as a date serial, in the bytes a saved profile holds.
 static const std::string PregnancyStartBytes("\x95\x00\x00\x38\x0B\x73", 6);
 
-// The worked example: Jane Doe, pregnancy start 15 January 1991, Naegele's
-// rule, a 28-day cycle. With LmpDate also set (1 January 1991) the
-// installation's date check passes, so Enter leads through every screen.
+// The date serial (year * 1000 + day of the year) of the UTC day Days before
+// today: the sessions run on the real clock with TZ=UTC.
+static uint64_t SerialDaysAgo(int Days) {
+    std::time_t When = std::time(nullptr) - static_cast<std::time_t>(Days) * 86400;
+    std::tm Day = {};
+    gmtime_r(&When, &Day);
+    return static_cast<uint64_t>(Day.tm_year + 1900) * 1000 + static_cast<uint64_t>(Day.tm_yday + 1);
+}
+
+// The worked example, moved to the real clock: Jane Doe, Naegele's rule, a
+// 28-day cycle, the pregnancy started 48 days ago (as 15 January 1991 is on 4
+// March 1991: week 8, month 3). With LmpDate also set (14 days before the
+// start) the installation's date check passes, so Enter leads through every
+// screen. No session needs faketime, whose preload (it brings the maths
+// library with it) would count in the peak memory figures.
 static std::string ExampleProfile(bool WithLmpDate) {
     std::string Record(152, '\0');
     const std::string Name = "Jane Doe";
     Record[51] = static_cast<char>(Name.size());
     Record.replace(52, Name.size(), Name);
-    Record.replace(83, 6, PregnancyStartBytes);
+    Record.replace(83, 6, Real48FromWholeNumber(SerialDaysAgo(48)));
     Record[90] = 1;
     Record[91] = 28;
-    if (WithLmpDate) Record.replace(104, 6, Real48FromWholeNumber(1991001));
+    if (WithLmpDate) Record.replace(104, 6, Real48FromWholeNumber(SerialDaysAgo(48 + 14)));
     return Record;
 }
 
-static const char* const ReportDate = "1991-03-04";
+static const char* const ReportDate = "";
 
 // ---------------------------------------------------------------------------
 // Sessions
 
 static std::string KivoraPath = KIVORA_BINARY;
 static std::string DialogPath;
+static std::string FloorPath = MINIMAL_SCREEN_BINARY;
 
 // Every session: 80 x 25, TERM=xterm-256color, C.UTF-8, UTC and HOME in the
 // session's directory (set by the harness); Date "YYYY-MM-DD" runs the program
@@ -283,17 +309,34 @@ static void NoteEnd(TerminalSession& Session, MeasureIndex Cpu, int Memory, Prog
     if (Memory >= 0) Record(static_cast<MeasureIndex>(Memory), Who, static_cast<double>(Session.Usage.ru_maxrss));
 }
 
-// Start-up: exec to the first complete screen, its bytes; then the end at once.
+// Start-up: exec to the first complete screen (its time into Times, its
+// bytes into Bytes); then EndKey, and the end. False, reported, on a failure.
+static bool StartUpSession(TerminalSession& Session, const char* Name, Program Who, const TerminalOptions& Options,
+                           const std::function<bool(TerminalSession&)>& Complete,
+                           std::initializer_list<MeasureIndex> Times, std::initializer_list<MeasureIndex> Bytes,
+                           const char* EndKey) {
+    BenchClock::time_point Shown;
+    if (!StartAndWait(Session, Options, Complete, &Shown)) {
+        ReportFailure((std::string(Name) + " start-up").c_str(), Session);
+        return false;
+    }
+    for (MeasureIndex Index : Times) Record(Index, Who, Milliseconds(Shown - Session.Forked));
+    for (MeasureIndex Index : Bytes) Record(Index, Who, static_cast<double>(Session.Output.size()));
+    SendBytes(Session, EndKey);
+    if (!WaitForEnd(Session)) {
+        ReportFailure((std::string(Name) + " end").c_str(), Session);
+        return false;
+    }
+    return true;
+}
+
 static void StartUpKivora() {
     TerminalSession Session;
-    BenchClock::time_point Complete;
-    if (!StartAndWait(Session, SessionOptions(KivoraPath, {}, "", {}), KivoraMenuShown, &Complete))
-        return ReportFailure("kivora start-up", Session);
-    Record(StartUpTime, Program::Kivora, Milliseconds(Complete - Session.Forked));
-    Record(FirstScreenBytes, Program::Kivora, static_cast<double>(Session.Output.size()));
-    SendBytes(Session, "E");
-    if (!WaitForEnd(Session)) return ReportFailure("kivora end", Session);
+    if (!StartUpSession(Session, "kivora", Program::Kivora, SessionOptions(KivoraPath, {}, "", {}), KivoraMenuShown,
+                        {StartUpTime, StartUpFloorTime}, {FirstScreenBytes, FirstScreenFloorBytes}, "E"))
+        return;
     NoteEnd(Session, StartUpCpu, StartUpMemory, Program::Kivora);
+    Record(StartUpFloorMemory, Program::Kivora, static_cast<double>(Session.Usage.ru_maxrss));
 }
 
 static bool DialogMessageShown(TerminalSession& Session) {
@@ -303,16 +346,25 @@ static bool DialogMessageShown(TerminalSession& Session) {
 
 static void StartUpDialog() {
     TerminalSession Session;
-    BenchClock::time_point Complete;
     TerminalOptions Options =
         SessionOptions(DialogPath, {"--msgbox", "Kivora benchmark: the peer program's first box.", "10", "40"}, "", {});
-    if (!StartAndWait(Session, Options, DialogMessageShown, &Complete))
-        return ReportFailure("dialog start-up", Session);
-    Record(StartUpTime, Program::Dialog, Milliseconds(Complete - Session.Forked));
-    Record(FirstScreenBytes, Program::Dialog, static_cast<double>(Session.Output.size()));
-    SendBytes(Session, "\r");
-    if (!WaitForEnd(Session)) return ReportFailure("dialog end", Session);
+    if (!StartUpSession(Session, "dialog", Program::Dialog, Options, DialogMessageShown, {StartUpTime},
+                        {FirstScreenBytes}, "\r"))
+        return;
     NoteEnd(Session, StartUpCpu, StartUpMemory, Program::Dialog);
+}
+
+static bool FloorScreenShown(TerminalSession& Session) {
+    return ShowsAt(Session, 28, 17, " press a key to continue ") &&
+           ScreenText(Session).find("Minimal ncursesw screen") != std::string::npos;
+}
+
+static void StartUpFloor() {
+    TerminalSession Session;
+    if (!StartUpSession(Session, "floor", Program::Floor, SessionOptions(FloorPath, {}, "", {}), FloorScreenShown,
+                        {StartUpFloorTime}, {FirstScreenFloorBytes}, "E"))
+        return;
+    Record(StartUpFloorMemory, Program::Floor, static_cast<double>(Session.Usage.ru_maxrss));
 }
 
 // One letter typed into the installation's name field.
@@ -489,10 +541,11 @@ static void InstallDialog(bool Escape) {
 struct Scenario {
     void (*Kivora)();
     void (*Dialog)();
+    void (*Floor)() = nullptr;  // only where the floor has a figure
 };
 
 static const Scenario Scenarios[] = {
-    {StartUpKivora, StartUpDialog},
+    {StartUpKivora, StartUpDialog, StartUpFloor},
     {TypingKivora, TypingDialog},
     {ReportKivora, ReportDialog},
     {[] { InstallKivora(true); }, [] { InstallDialog(true); }},
@@ -540,22 +593,25 @@ static const char* TargetText(const Measure& Item, char* Buffer, std::size_t Siz
 }
 
 static void PrintTable(int Runs) {
-    std::printf("\nKivora against dialog, medians of %d alternating runs each (TERM=xterm-256color, 80 x 25)\n\n",
+    std::printf("\nKivora against dialog (the peer) and minimal_screen (the floor), medians of %d alternating runs\n"
+                "each (TERM=xterm-256color, 80 x 25)\n\n",
                 Runs);
-    std::printf("%-40s %7s %10s %10s %7s  %-14s %s\n", "measure", "unit", "kivora", "dialog", "ratio", "target",
-                "met?");
+    std::printf("%-40s %5s %10s %-7s %10s %7s  %-14s %s\n", "measure", "unit", "kivora", "against", "", "ratio",
+                "target", "met?");
     for (const Measure& Item : Measures) {
         double Kivora = Median(Item.Kivora);
-        double Dialog = Median(Item.Dialog);
-        double Ratio = Dialog > 0 ? Kivora / Dialog : 0;
+        double Other = Median(Item.Other);
+        double Ratio = Other > 0 ? Kivora / Other : 0;
         const char* Met = "-";
         if (Item.Kind == TargetKind::RatioAtMost) Met = Ratio <= Item.Limit ? "yes" : "NO";
         if (Item.Kind == TargetKind::KivoraAtMost) Met = Kivora <= Item.Limit ? "yes" : "NO";
-        if (Item.Kivora.empty() || Item.Dialog.empty()) Met = "n/a";
+        if (Item.Kivora.empty() || Item.Other.empty()) Met = "n/a";
+        const char* Against = Item.Against == Program::Floor ? "floor" : "dialog";
         char Target[32];
-        const char* Format = std::strcmp(Item.Unit, "ms") == 0 ? "%-40s %7s %10.2f %10.2f %7.2f  %-14s %s\n"
-                                                               : "%-40s %7s %10.0f %10.0f %7.2f  %-14s %s\n";
-        std::printf(Format, Item.Name, Item.Unit, Kivora, Dialog, Ratio, TargetText(Item, Target, sizeof Target), Met);
+        const char* Format = std::strcmp(Item.Unit, "ms") == 0 ? "%-40s %5s %10.2f %-7s %10.2f %7.2f  %-14s %s\n"
+                                                               : "%-40s %5s %10.0f %-7s %10.0f %7.2f  %-14s %s\n";
+        std::printf(Format, Item.Name, Item.Unit, Kivora, Against, Other, Ratio, TargetText(Item, Target, sizeof Target),
+                    Met);
     }
 }
 
@@ -570,10 +626,13 @@ int main(int Count, char** Arguments) {
             KivoraPath = Arguments[++Index];
         else if (Option == "--dialog" && Index + 1 < Count)
             DialogName = Arguments[++Index];
+        else if (Option == "--floor" && Index + 1 < Count)
+            FloorPath = Arguments[++Index];
         else if (Option == "--verbose")
             Verbose = true;
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--kivora PATH] [--dialog PATH] [--verbose]\n", Arguments[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--kivora PATH] [--dialog PATH] [--floor PATH] [--verbose]\n",
+                         Arguments[0]);
             return 2;
         }
     }
@@ -582,15 +641,16 @@ int main(int Count, char** Arguments) {
         std::fprintf(stderr, "terminal_bench: dialog not found (install the Debian package dialog)\n");
         return 2;
     }
-    if (access(KivoraPath.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "terminal_bench: %s is not an executable\n", KivoraPath.c_str());
-        return 2;
-    }
+    for (const std::string& Path : {KivoraPath, FloorPath})
+        if (access(Path.c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "terminal_bench: %s is not an executable\n", Path.c_str());
+            return 2;
+        }
     if (Real48FromWholeNumber(1991015) != PregnancyStartBytes) {
         std::fprintf(stderr, "terminal_bench: the six-byte real encoder is wrong\n");
         return 2;
     }
-    std::printf("kivora: %s\ndialog: %s\n", KivoraPath.c_str(), DialogPath.c_str());
+    std::printf("kivora: %s\ndialog: %s\nfloor: %s\n", KivoraPath.c_str(), DialogPath.c_str(), FloorPath.c_str());
 
     // A warm-up run first (files cached, report pages and installation screens
     // learnt), not counted; then the counted runs, the order of the two
@@ -601,7 +661,9 @@ int main(int Count, char** Arguments) {
             if (Run % 2 == 1) {
                 Item.Kivora();
                 Item.Dialog();
+                if (Item.Floor) Item.Floor();
             } else {
+                if (Item.Floor) Item.Floor();
                 Item.Dialog();
                 Item.Kivora();
             }

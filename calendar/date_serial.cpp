@@ -88,7 +88,9 @@ void DayCountToCalendar(double N) {
     if (!std::isfinite(N)) return;
     // Days since 1 January of year 1; the range test comes before any
     // conversion to an integer.
-    double Absolute = std::floor(N) + static_cast<double>(DaysBeforeYear(BaseYear));
+    double Whole = Int(N);  // towards minus infinity: a negative fraction counts the day before
+    if (Whole > N) Whole -= 1.0;
+    double Absolute = Whole + static_cast<double>(DaysBeforeYear(BaseYear));
     if (Absolute < 0 || Absolute >= static_cast<double>(DaysBeforeYear(10000))) return;
     int64_t Days = static_cast<int64_t>(Absolute);
     int64_t Year = Days * 400 / 146097 + 1;  // 146097 days in 400 years; at most one off

@@ -147,7 +147,10 @@ static void AskPrinterCodes() {
 
 // Writes the three prompt lines over the rows the cursor starts on (the last
 // without a line end) and edits Colour in the field on the first row. An entry
-// of 0 keeps the colour as it was.
+// of 0 keeps the colour as it was. A colour whose foreground equals its
+// background would make every window it draws unreadable, this dialogue's
+// included: it is refused with a beep and the field, showing the colour as
+// it was, is edited again.
 static void AskColour(const char* const (&Lines)[3], int16_t Column, int16_t& Colour) {
     TextAttr = static_cast<uint8_t>(Colour & 0xFF);
     int16_t Previous = Colour;
@@ -155,8 +158,13 @@ static void AskColour(const char* const (&Lines)[3], int16_t Column, int16_t& Co
     WriteLine(Lines[1]);
     WriteText(Lines[2]);
     GotoXY(Column, WhereY() - 2);
-    EditNumberField(Colour, ColoursScreen.FieldWidth);
-    if (Colour == 0) Colour = Previous;
+    for (;;) {
+        EditNumberField(Colour, ColoursScreen.FieldWidth);
+        if (Colour == 0) Colour = Previous;
+        if (ColourIsReadable(Colour)) break;
+        Beep();
+        Colour = Previous;
+    }
 }
 
 static void AskColours() {
@@ -207,8 +215,10 @@ void RunInstallation() {
     // The date check runs once whichever way the profile questions end; it
     // sets the exit key to 0 itself when the dates cannot be used.
     AskProfile();
-    CheckDateConsistency();
+    // Unusable dates have been saved with the notice, and nothing changes the
+    // profile after it: one save is enough.
+    bool DatesUsable = CheckDateConsistency();
     if (InstallExitKey != 0) AskSettings();
-    SavePregnancyRecord(CurrentPregnancy);
+    if (DatesUsable) SavePregnancyRecord(CurrentPregnancy);
     FinishInstallation();
 }

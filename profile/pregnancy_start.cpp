@@ -152,17 +152,18 @@ static void ShowIncongruentDatesWarning(const PregnancyRecord& Record, double Di
     WaitForKey();
 }
 
-void CheckDateConsistency() {
+bool CheckDateConsistency() {
     bool Resolved = ResolvePregnancyStart(CurrentPregnancy);
     if (!Resolved || !PregnancyStartIsUsable(RecordDate(CurrentPregnancy.PregnancyStart))) {
         ShowInvalidDatesNotice();
         SavePregnancyRecord(CurrentPregnancy);
         InstallExitKey = 0;
-        return;
+        return false;
     }
     if (CurrentPregnancy.StartBasis == BasisBoth) {
         double Difference = std::fabs(DaysBetween(EstimatePregnancyStart(CurrentPregnancy, BasisConception),
                                                   EstimatePregnancyStart(CurrentPregnancy, BasisLmp)));
         if (Difference > IncongruentDays) ShowIncongruentDatesWarning(CurrentPregnancy, Difference);
     }
+    return true;
 }

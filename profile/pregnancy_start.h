@@ -20,6 +20,6 @@ bool ResolvePregnancyStart(PregnancyRecord& Record);
 // date style.
 bool PregnancyStartIsUsable(DateSerial Start);
 // Resolves the start of the program-wide profile. Unusable dates: a notice,
-// the profile saved at once, and InstallExitKey 0 to end the installation.
-// Both dates given and more than ten days apart: a warning.
-void CheckDateConsistency();
+// the profile saved at once, InstallExitKey 0 to end the installation, and
+// false. Both dates given and more than ten days apart: a warning.
+bool CheckDateConsistency();

@@ -27,6 +27,7 @@ static void FinishSetUp(FieldBuffer& Field, std::string_view Value, int Width) {
     for (std::size_t I = 0; I < Copied; ++I) Field.Cells[I] = Value[I] == ' ' ? EmptyMarker : Value[I];
     Field.Position = 1;
     Field.StartingCopy = Field.Cells;
+    Field.Edited = false;
 }
 
 void LoadTextField(FieldBuffer& Field, std::string_view Value, int Width) { FinishSetUp(Field, Value, Width); }
@@ -118,6 +119,7 @@ static void ChangeLetterCase(FieldBuffer& Field, char First, char Last, int Offs
 }
 
 static FieldKeyResult TypeChar(FieldBuffer& Field, bool Insert, char Char) {
+    Field.Edited = true;  // even a character typed over itself
     if (Insert) {
         Field.Cells.insert(static_cast<std::size_t>(Field.Position - 1), 1, Char);
         Field.Cells.resize(static_cast<std::size_t>(Field.Width));
@@ -164,7 +166,7 @@ static FieldKeyResult HandleExtendedKey(FieldBuffer& Field, bool& Insert, uint8_
     return {};
 }
 
-FieldKeyResult HandleFieldKey(FieldBuffer& Field, bool& Insert, uint8_t Key, bool Extended) {
+static FieldKeyResult HandleKey(FieldBuffer& Field, bool& Insert, uint8_t Key, bool Extended) {
     // Keys are handled only on a position inside the field.
     if (Field.Position < 1 || Field.Position > Field.Width) ClampFieldPosition(Field);
     if (Extended) return HandleExtendedKey(Field, Insert, Key);
@@ -235,6 +237,16 @@ FieldKeyResult HandleFieldKey(FieldBuffer& Field, bool& Insert, uint8_t Key, boo
         return TypeChar(Field, Insert, static_cast<char>(Key));
     }
     return {};
+}
+
+FieldKeyResult HandleFieldKey(FieldBuffer& Field, bool& Insert, uint8_t Key, bool Extended) {
+    const std::string Before = Field.Cells;
+    FieldKeyResult Result = HandleKey(Field, Insert, Key, Extended);
+    if (!Extended && (Key == KeyCtrlS || Key == KeyCtrlN || Key == KeyCtrlQ))
+        Field.Edited = false;
+    else if (Field.Cells != Before)
+        Field.Edited = true;
+    return Result;
 }
 
 bool NumberFieldIsOneWord(FieldBuffer& Field) {

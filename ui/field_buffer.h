@@ -15,6 +15,7 @@ struct FieldBuffer {
     std::string StartingCopy;  // the cells after set-up, for the restoring keys
     int Position = 1;          // 1-based; may leave 1..Width until the next key clamps it
     int Beeps = 0;             // beeps asked for so far
+    bool Edited = false;       // a key typed or changed a cell since set-up or the last restore
 };
 
 struct FieldKeyResult {

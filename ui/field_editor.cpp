@@ -83,6 +83,13 @@ static void EndField(const FieldPlace& Place, uint8_t EntryColour, std::string_v
     DrawFieldText(Place, Text, EntryColour);
 }
 
+// A value longer than its field (from a hand-edited settings file) shows only
+// its first cells. An edit that ends without a key having typed or changed a
+// cell keeps the whole value; only an edit replaces it with what the field shows.
+static bool KeepsLongerValue(const FieldBuffer& Field, std::size_t ValueLength) {
+    return ValueLength > static_cast<std::size_t>(Field.Width) && !Field.Edited;
+}
+
 void EditField(std::string& Value, int16_t Width, int16_t& ExitKey) {
     uint8_t EntryColour = TextAttr;
     FieldBuffer Field;
@@ -91,8 +98,8 @@ void EditField(std::string& Value, int16_t Width, int16_t& ExitKey) {
     uint8_t Colour = StartField(Field, Place);
     ExitKey = EditKeys(Field, Place, Colour);
     if (InsertMode) SetInsertMode(false);
-    Value = FieldText(Field);
-    EndField(Place, EntryColour, Value);
+    if (!KeepsLongerValue(Field, Value.size())) Value = FieldText(Field);
+    EndField(Place, EntryColour, std::string_view(Value).substr(0, static_cast<std::size_t>(Field.Width)));
 }
 
 void EditField(int16_t& Value, int16_t Width, int16_t& ExitKey) {
@@ -101,8 +108,13 @@ void EditField(int16_t& Value, int16_t Width, int16_t& ExitKey) {
     LoadNumberField(Field, Value, Width);
     FieldPlace Place;
     uint8_t Colour = StartField(Field, Place);
+    const std::size_t ValueLength = NumberText(Value, 0).size();
     for (;;) {
         ExitKey = EditKeys(Field, Place, Colour);
+        if (KeepsLongerValue(Field, ValueLength)) {
+            if (InsertMode) SetInsertMode(false);
+            break;
+        }
         bool OneWord = NumberFieldIsOneWord(Field);
         if (OneWord) {
             if (InsertMode) SetInsertMode(false);

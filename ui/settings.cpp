@@ -84,6 +84,26 @@ static char ReadChar(SettingsReader& Reader) {
     return Char;
 }
 
+bool ColourIsReadable(int16_t Colour) {
+    uint8_t Attr = static_cast<uint8_t>(Colour & 0xFF);
+    return (Attr & 0x0F) != ((Attr >> 4) & 0x07);
+}
+
+// A hand-edited file can hold values that lock the user out (every window
+// drawn in one colour, so the installation cannot be read to mend it) or
+// waste paper (thousands of blank lines at the top of a report). Such a value
+// is replaced by its default; the other fields stay as read.
+static constexpr int16_t LargestMargin = 99;
+
+static void ReplaceUnusableSettings(SettingsRecord& Record) {
+    const SettingsRecord Defaults = DefaultSettings();
+    auto MarginFits = [](int16_t Margin) { return Margin >= 0 && Margin <= LargestMargin; };
+    if (!MarginFits(Record.LeftMargin)) Record.LeftMargin = Defaults.LeftMargin;
+    if (!MarginFits(Record.TopMargin)) Record.TopMargin = Defaults.TopMargin;
+    if (!ColourIsReadable(Record.PrimaryColour)) Record.PrimaryColour = Defaults.PrimaryColour;
+    if (!ColourIsReadable(Record.SecondaryColour)) Record.SecondaryColour = Defaults.SecondaryColour;
+}
+
 bool ReadSettingsText(std::string_view Text, SettingsRecord& Record) {
     SettingsReader Reader{Text};
     Record.LeftMargin = ReadNumber(Reader);
@@ -96,7 +116,9 @@ bool ReadSettingsText(std::string_view Text, SettingsRecord& Record) {
     Record.PrinterCodes = ReadText(Reader, PrinterCodesCapacity);
     Record.Reserved9 = ReadChar(Reader);
     // A zero primary colour also catches a file that ends before line 6.
-    return !Reader.Failed && Record.PrimaryColour != 0;
+    if (Reader.Failed || Record.PrimaryColour == 0) return false;
+    ReplaceUnusableSettings(Record);
+    return true;
 }
 
 // True when Text reaches the character of the ninth line, so that nothing

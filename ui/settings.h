@@ -30,9 +30,15 @@ SettingsRecord DefaultSettings();
 
 extern SettingsRecord Settings;
 
+// True when the colour's foreground (bits 0-3 of its low byte) differs from
+// its background (bits 4-6): text drawn in it can be seen.
+bool ColourIsReadable(int16_t Colour);
+
 // Reads the nine fields from the text of a settings file into Record; false
 // when the text is damaged (a number line that is not a number, or a zero
-// PrimaryColour), in which case Record holds whatever was read.
+// PrimaryColour), in which case Record holds whatever was read. In a sound
+// file, a margin outside 0-99 (what the installation's fields hold) and a
+// colour that is not readable take their defaults, each on its own.
 bool ReadSettingsText(std::string_view Text, SettingsRecord& Record);
 
 // Fills Settings from Kivora.DEF; a missing or damaged file gives every field its default.

@@ -32,9 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
             int16_t Value = static_cast<int16_t>(Data[1] * 131);
             EditField(Value, static_cast<int16_t>(Width), ExitKey);
         } else {
-            std::string Value(reinterpret_cast<const char*>(Data + 2), std::min<std::size_t>(Size - 2, 80));
+            const std::string Start(reinterpret_cast<const char*>(Data + 2), std::min<std::size_t>(Size - 2, 80));
+            std::string Value = Start;
             EditField(Value, static_cast<int16_t>(Width), ExitKey);
-            if (Value.size() != static_cast<std::size_t>(Width)) std::abort();
+            // Width characters, unless a longer value was left as it was.
+            bool KeptWhole = Value == Start && Start.size() > static_cast<std::size_t>(Width);
+            if (Value.size() != static_cast<std::size_t>(Width) && !KeptWhole) std::abort();
         }
         if (ExitKey == 0 || HeadlessScriptEmpty()) break;
     }

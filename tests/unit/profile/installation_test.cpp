@@ -17,6 +17,7 @@
 #include "../test_files.h"
 #include "test_services.h"
 #include "window_pages.h"
+#include "installation_fixture.h"
 
 // The six bytes of a positive whole number below 2^39 as a six-byte real,
 // worked out here independently of the calendar's conversion.
@@ -50,31 +51,6 @@ static const ScreenPlace ScreenPlaces[] = {
     {&LeftMarginScreen, "Installation: Left Margin", 36, 7, 15, 2},
     {&TopMarginScreen, "Installation: Top Margin", 33, 11, 14, 2},
     {&PrinterCodesScreen, "Installation: Printer Control Codes", 70, 16, 9, 60},
-};
-
-class Installation : public testing::Test {
-protected:
-    std::unique_ptr<TempDirectory> Dir;
-    void SetUp() override {
-        StartInterfaceServicesOnce();
-        Dir = std::make_unique<TempDirectory>();
-        HeadlessReset();
-        LoadSettings();
-        LoadPregnancyRecord();
-        ASSERT_TRUE(SetSystemDate(1991, 3, 4));
-    }
-    void TearDown() override {
-        // Every scripted key was used, and none was missing.
-        EXPECT_TRUE(HeadlessScriptEmpty());
-        EXPECT_EQ(HeadlessScriptExhausted, 0);
-        Dir.reset();
-    }
-    static void Keys(std::initializer_list<const char*> Parts) {
-        for (const char* Part : Parts) HeadlessKeys(Part);
-    }
-    static std::vector<int> Pages(const char* Title, int Width, int Height) {
-        return PagesWithTitle(Title, Width, Height);
-    }
 };
 
 static const std::string DefaultSettingsFile = "1\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n3\r\n";

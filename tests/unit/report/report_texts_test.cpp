@@ -3,9 +3,11 @@
 // asterisk frame of the notice box.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "report/report_texts.h"
 
@@ -40,6 +42,30 @@ bool IsReportText(const std::string& Text) {
     for (char C : Text)
         if (C < 32 || C > 126 || C == '\'') return false;
     return true;
+}
+
+// A whole number, a decimal or a fraction, as the texts write amounts
+// ("7", "100.4", "1,000", "1/2"), with any bracket before it. One that closes
+// its sentence or clause ("week 12.") carries nothing over to the next line.
+bool IsOpenAmount(std::string Word) {
+    while (!Word.empty() && Word.front() == '(') Word.erase(Word.begin());
+    if (!Word.empty() && Word.back() == ',') Word.pop_back();
+    return !Word.empty() && std::isdigit(static_cast<unsigned char>(Word.front())) &&
+           std::isdigit(static_cast<unsigned char>(Word.back())) &&
+           Word.find_first_not_of("0123456789.,/") == std::string::npos;
+}
+
+// Units that the texts write before their number ("week 36").
+bool IsUnitBeforeNumber(const std::string& Word) { return Word == "week" || Word == "weeks" || Word == "day"; }
+
+std::string FirstWord(const std::string& Line) { return Line.substr(0, Line.find(' ')); }
+std::string LastWord(const std::string& Line) { return Line.substr(Line.rfind(' ') + 1); }
+
+// A month's lines joined by blanks, so that a phrase wrapped over two lines is found.
+std::string MonthProse(int Month) {
+    std::string Prose;
+    for (int Line = 0; Line < MonthTextLines; ++Line) Prose += std::string(MonthTexts[Month - 1][Line]) + " ";
+    return Prose;
 }
 
 }  // namespace
@@ -83,6 +109,51 @@ TEST(MonthTextTable, SecondMonthNumbersNineWarningSigns) {
         EXPECT_EQ(List.find(Number, At + 1), std::string::npos) << "sign " << Sign << " twice";
     }
     EXPECT_EQ(List.find("10. "), std::string::npos);
+}
+
+// An amount and its unit stay on one line ("7 1/2 pounds", "week 36"): no
+// line ends with an amount that its sentence goes on from, and no line begins
+// with the number of a week that the line before named.
+TEST(MonthTextTable, NoAmountIsSplitFromItsUnitAcrossLines) {
+    for (int Month = 0; Month < MonthTextMonths; ++Month)
+        for (int Line = 0; Line < MonthTextLines; ++Line) {
+            const std::string Text = MonthTexts[Month][Line];
+            if (Text.empty()) continue;
+            SCOPED_TRACE("month " + std::to_string(Month + 1) + " line " + std::to_string(Line + 1) + ": " + Text);
+            EXPECT_FALSE(IsOpenAmount(LastWord(Text)));
+            if (Line > 0 && MonthTexts[Month][Line - 1][0] != '\0') {
+                EXPECT_FALSE(IsUnitBeforeNumber(LastWord(MonthTexts[Month][Line - 1])) && IsOpenAmount(FirstWord(Text)));
+            }
+        }
+}
+
+// The signs that call for the doctor or midwife at once, in the months where a
+// reader needs them.
+TEST(MonthTextTable, SafetyMessagesStandInTheMonthsThatNeedThem) {
+    const char* const PreEclampsiaSigns[] = {"severe headache", "vision changes such as flashing lights",
+                                             "pain just below the ribs", "sudden swelling of the face, hands or feet"};
+    struct Message {
+        int Month;
+        const char* Phrase;
+    };
+    std::vector<Message> Messages = {
+        {1, "start now: 400 micrograms a day until week 12"},
+        {2, "Keep taking folic acid"},
+        {2, "Call emergency services"},
+        {5, "From about week 25 a sudden loud noise"},
+        {7, "at once if you have any bleeding, if fluid leaks or gushes from the vagina"},
+        {7, "if the baby moves less,"},
+        {9, "moves less than usual, or the pattern of its movements changes, call"},
+        {9, "Sudden breathlessness or chest pain"},
+        {10, "at once for bleeding, waters breaking or leaking, fewer movements or a change"},
+        {10, "regular contractions"},
+    };
+    for (const char* Sign : PreEclampsiaSigns) {
+        Messages.push_back({6, Sign});
+        Messages.push_back({10, Sign});
+    }
+    for (const Message& M : Messages)
+        EXPECT_NE(MonthProse(M.Month).find(M.Phrase), std::string::npos) << "month " << M.Month << ": " << M.Phrase;
 }
 
 TEST(NoticeBoxTable, IsAFrameOfAsterisks78CharactersWide) {

@@ -62,6 +62,12 @@ TEST_F(FieldEditorTest, NumberScripts) {
         {"beyond 16 bits the low bits; the field shows its first cells", 0, 5, {'9', '9', '9', '9', '9'}, -31073, 2,
          "-3107", 0},
         {"Ctrl-N brings back the start", 28, 3, {'3', '5', 14}, 28, 1, " 28", 0},
+        // A value with more digits than the field stays whole unless it is edited.
+        {"Enter keeps a number longer than the field", 1000, 3, {13}, 1000, 1, "100", 0},
+        {"Esc keeps a negative number longer than the field", -100, 3, {27}, -100, 0, "-10", 0},
+        {"Ctrl-S and Enter keep it too", 1000, 3, {'7', 19, 13}, 1000, 1, "100", 0},
+        {"an edit takes what the field shows", 1000, 3, {Ext + 77, Ext + 77, '7'}, 107, 2, "107", 0},
+        {"typing the digits shown is an edit", 1820, 2, {'1', '8'}, 18, 2, "18", 0},
     };
     for (const NumberScript& S : Scripts) {
         SCOPED_TRACE(S.Name);
@@ -104,7 +110,11 @@ TEST_F(FieldEditorTest, TextScripts) {
         int ExitKey;
     } Scripts[] = {
         {"a short name comes back blank-padded", "Ann", 30, {13}, "Ann" + std::string(27, ' '), 1},
-        {"a long text is cut to the field", "Elizabeth", 5, {13}, "Eliza", 1},
+        // A text longer than the field (a hand-edited printer-codes line) stays
+        // whole unless it is edited; the field shows its first cells.
+        {"Enter keeps a text longer than the field", "Elizabeth", 5, {13}, "Elizabeth", 1},
+        {"Ctrl-N keeps it too", "Elizabeth", 5, {'x', 14}, "Elizabeth", 1},
+        {"an edited long text is cut to the field", "Elizabeth", 5, {Ext + 79, Ext + 83, 13}, "Eliz ", 1},
         {"Esc keeps what was typed", "Ann", 5, {'E', 'v', 27}, "Evn  ", 0},
         {"Ctrl-C", "Ann", 5, {3}, "Ann  ", 3},
         {"Ctrl-S restores and editing goes on", "Ann", 5, {'x', 19, Ext + 79, 'e', 13}, "Anne ", 1},
@@ -120,8 +130,9 @@ TEST_F(FieldEditorTest, TextScripts) {
         EditField(Value, static_cast<int16_t>(S.Width), ExitKey);
         EXPECT_EQ(Value, S.Value);
         EXPECT_EQ(ExitKey, S.ExitKey);
-        EXPECT_EQ(ScreenRowText(6, 12, 11 + S.Width), S.Value);
+        EXPECT_EQ(ScreenRowText(6, 12, 11 + S.Width), S.Value.substr(0, static_cast<std::size_t>(S.Width)));
         EXPECT_EQ(CellAttr(11 + S.Width, 6), 31);
+        EXPECT_EQ(CellChar(12 + S.Width, 6), PatternChar(6));  // nothing right of the field
         ExpectBackAtStart();
     }
 }
@@ -163,7 +174,7 @@ TEST_F(FieldEditorTest, EveryEditStartsInOverwriteModeWithTheNormalCursor) {
 // Random keys, bursts of escape sequences and high bytes included, in a field
 // on the bottom row of its window that reaches the window's last column or
 // runs past it: only the field's cells inside the window may change, and a
-// text always comes back Width characters long.
+// text comes back Width characters long (or whole, when longer and not edited).
 TEST_F(FieldEditorTest, AnyKeysStayInsideTheField) {
     std::mt19937 Random(1991);
     for (int Round = 0; Round < 60; ++Round) {
@@ -196,9 +207,13 @@ TEST_F(FieldEditorTest, AnyKeysStayInsideTheField) {
                 int16_t Value = static_cast<int16_t>(Random());
                 EditField(Value, static_cast<int16_t>(Width), ExitKey);
             } else {
-                std::string Value(static_cast<std::size_t>(Random() % 90), static_cast<char>(Random() % 256));
+                const std::string Start(static_cast<std::size_t>(Random() % 90), static_cast<char>(Random() % 256));
+                std::string Value = Start;
                 EditField(Value, static_cast<int16_t>(Width), ExitKey);
-                EXPECT_EQ(Value.size(), static_cast<std::size_t>(Width));
+                // A longer value left as it was is kept whole.
+                if (Value != Start || Start.size() <= static_cast<std::size_t>(Width)) {
+                    EXPECT_EQ(Value.size(), static_cast<std::size_t>(Width));
+                }
             }
             GotoXY(1, 2);
         }

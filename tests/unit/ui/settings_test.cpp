@@ -69,16 +69,16 @@ TEST_F(SettingsTest, FileContents) {
         {"zero primary colour", "1\r\n3\r\n\r\n\r\nA:\r\n0\r\n112\r\n\r\n3\r\n", Defaults},
         {"no line ends", "1 3 A: 31 112 27 3", Defaults},
         {"line feeds alone do not end lines", "2\n4\n\n\nA:\n31\n112\n\n3\n", Defaults},
-        {"secondary colour 0 is accepted", "2\r\n4\r\nr3\r\nr4\r\nr5\r\n30\r\n0\r\n27\r\nZ\r\n",
-         {2, 4, "r3", "r4", "r5", 30, 0, "27", 'Z'}},
+        {"every field read", "2\r\n4\r\nr3\r\nr4\r\nr5\r\n30\r\n7\r\n27\r\nZ\r\n",
+         {2, 4, "r3", "r4", "r5", 30, 7, "27", 'Z'}},
         {"blanks and control characters before numbers; an empty number line",
          "\t 2 junk\r\n\r\n\x01 4\r\nr3\r\nr4\r\nr5\r\n31\r\n112\r\n\r\n3\r\n",
          {2, 4, "r3", "r4", "r5", 31, 112, "", '3'}},
         {"long lines are cut", "1\r\n3\r\n" + std::string(100, 'a') + "\r\n" + std::string(41, 'b') + "\r\n" +
                                    std::string(61, 'c') + "\r\n31\r\n112\r\n" + std::string(300, 'p') + "\r\n3\r\n",
          {1, 3, std::string(66, 'a'), std::string(40, 'b'), std::string(60, 'c'), 31, 112, std::string(255, 'p'), '3'}},
-        {"beyond 16 bits the low bits; hexadecimal", "70000\r\n$10\r\n\r\n\r\n\r\n-65505\r\n$FFFF\r\n\r\n3\r\n",
-         {4464, 16, "", "", "", 31, -1, "", '3'}},
+        {"beyond 16 bits the low bits; hexadecimal", "65546\r\n$10\r\n\r\n\r\n\r\n-65505\r\n$FFFF\r\n\r\n3\r\n",
+         {10, 16, "", "", "", 31, -1, "", '3'}},
         {"ends after line 8", "1\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n27", {1, 3, "", "", "A:", 31, 112, "27", 26}},
         {"empty line 9", "1\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n\r\n", {1, 3, "", "", "A:", 31, 112, "", '\r'}},
     };
@@ -89,6 +89,42 @@ TEST_F(SettingsTest, FileContents) {
         LoadSettings();
         ExpectSettings(Settings, C.Expected);
     }
+}
+
+// Deliberate: a sound file's margin that the installation's two-digit fields
+// cannot show (outside 0-99), or a colour whose foreground equals its
+// background (every window drawn in it unreadable, the installation's too),
+// takes that field's default; every other field keeps what was read.
+TEST_F(SettingsTest, UnusableMarginsAndColoursTakeTheirDefaults) {
+    struct ValueCase {
+        const char* Name;
+        const char* Left;
+        const char* Top;
+        const char* Primary;
+        const char* Secondary;
+        SettingsRecord Expected;
+    } Cases[] = {
+        {"the edges of the margins' range", "0", "99", "8", "127", {0, 99, "r3", "r4", "r5", 8, 127, "27", 'Z'}},
+        {"negative margins", "-1", "-32769", "31", "112", {1, 3, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
+        {"margins of three digits", "100", "32767", "31", "112", {1, 3, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
+        {"black on black in the low byte", "5", "6", "256", "0", {5, 6, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
+        {"the same colour in front and behind", "5", "6", "119", "17", {5, 6, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
+        {"blinking does not tell them apart", "5", "6", "247", "-32734", {5, 6, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
+        {"a bright colour on its dark one is readable", "5", "6", "25", "1000",
+         {5, 6, "r3", "r4", "r5", 25, 1000, "27", 'Z'}},
+    };
+    for (const ValueCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WriteFileBytes("Kivora.DEF", std::string(C.Left) + "\r\n" + C.Top + "\r\nr3\r\nr4\r\nr5\r\n" + C.Primary +
+                                         "\r\n" + C.Secondary + "\r\n27\r\nZ\r\n");
+        Settings = Unusual();
+        LoadSettings();
+        ExpectSettings(Settings, C.Expected);
+    }
+    for (int Colour : {0x00, 0x11, 0x77, 0xF7, 0x100})
+        EXPECT_FALSE(ColourIsReadable(static_cast<int16_t>(Colour))) << Colour;
+    for (int Colour : {31, 112, 0x08, 0x78, 0x87})
+        EXPECT_TRUE(ColourIsReadable(static_cast<int16_t>(Colour))) << Colour;
 }
 
 TEST_F(SettingsTest, AnyBytesLoadWithinTheCapacities) {
@@ -104,7 +140,7 @@ TEST_F(SettingsTest, AnyBytesLoadWithinTheCapacities) {
 }
 
 TEST_F(SettingsTest, SaveAndLoadGiveBackEveryField) {
-    const SettingsRecord Saved = {-5, 0, "reserved three  ", std::string(40, 'r'), "C:\\KIVORA", 287, 0, "27,64,1  ", 'Z'};
+    const SettingsRecord Saved = {99, 0, "reserved three  ", std::string(40, 'r'), "C:\\KIVORA", 287, 7, "27,64,1  ", 'Z'};
     Settings = Saved;
     SaveSettings();
     Settings = Unusual();
