@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CalendarMonthSentence, FirstSentenceWithTheApostrophe) {
     EXPECT_EQ(FirstSentenceOfMonth(3), "During the third month, at about 10 weeks, the embryo becomes a fetus.");
-    EXPECT_EQ(FirstSentenceOfMonth(7), "During month seven, the baby's weight nearly doubles.");
+    EXPECT_EQ(FirstSentenceOfMonth(7), "During month seven, the baby's weight grows by more than half.");
     // A sentence running over two lines of the text is joined with a blank.
     EXPECT_EQ(FirstSentenceOfMonth(1).substr(0, 80),
               "Fertilization occurs when a sperm meets the egg in a fallopian tube within a day");
