@@ -388,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(Fault, FaultEndedFromOutside,
 
 // ---------------------------------------------------------------------------
 // 4. The print server stops before and during a print. The private print
-// server needs root; without it these tests are skipped.
+// server needs root; without it these tests are skipped (or fail, where
+// KIVORA_REQUIRE_ALL_TESTS asks for every test).
 
 class FaultPrinter : public testing::Test {
 protected:
@@ -397,7 +398,9 @@ protected:
 
     void SetUp() override {
         std::string Unavailable = PrintServerUnavailable();
-        if (!Unavailable.empty()) GTEST_SKIP() << Unavailable;
+        if (!Unavailable.empty()) {
+            SKIP_TEST_UNLESS_REQUIRED(Unavailable);
+        }
         ASSERT_TRUE(StartPrintServer(Server)) << "the print server did not start; see " << Server.Dir << "/log";
     }
 
@@ -688,7 +691,9 @@ TEST_P(FaultRandomKeys, StormThenAnOrderlyEnd) {
     if (Screen.WorkedExample) Options.Files = {{"kivora.dat", JaneDoeProfile(Screen.CycleLength)}};
     if (Screen.NeedsPrintServer) {
         std::string Unavailable = PrintServerUnavailable();
-        if (!Unavailable.empty()) GTEST_SKIP() << Unavailable;
+        if (!Unavailable.empty()) {
+            SKIP_TEST_UNLESS_REQUIRED(Unavailable);
+        }
         ASSERT_TRUE(StartPrintServer(Server)) << "see " << Server.Dir << "/log";
         // Every status test is held a while, so that a key typed meanwhile meets a checkpoint of the print.
         ASSERT_TRUE(StartPrintRelay(Relay, Server, RelayPlan{300, 0}));

@@ -163,7 +163,9 @@ protected:
     }
 
     void SetUp() override {
-        if (!SkipReason.empty()) GTEST_SKIP() << SkipReason;
+        if (!SkipReason.empty()) {
+            SKIP_TEST_UNLESS_REQUIRED(SkipReason);
+        }
         ASSERT_TRUE(StartFailure.empty()) << StartFailure;
         std::error_code Ignored;
         std::filesystem::remove(JobFile(), Ignored);
