@@ -1,9 +1,11 @@
 // End-to-end tests of the installation dialogue through the real program:
 // Esc on the first screen of a fresh profile, the full dialogue with the
-// profile file compared byte for byte, the suspicious cycle length, dates
+// profile file compared byte for byte (and the colour screen's samples read
+// back as the terminal's colours), the suspicious cycle length, dates
 // that disagree, and a two-digit year after 2029 that still gives a report.
 // The files are read back from the program's directory afterwards.
 #include <initializer_list>
+#include <utility>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,56 @@ static std::string Hex(const std::string& Bytes) {
 
 static const std::string DefaultSettings = SettingsFile(1, 3, "");
 
+// A PC colour (0-15) as the terminal's colour number: the PC order black,
+// blue, green, cyan, red, magenta, brown, light grey is ANSI 0, 4, 2, 6, 1, 5,
+// 3, 7, and the bright PC colours 8-15 are the bright ANSI colours 8-15.
+static int AnsiColourOf(int PcColour) {
+    static const int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return Ansi[PcColour & 7] + (PcColour & 8);
+}
+
+// The colour number the terminal holds for a cell's colour; -1 for the
+// terminal's own colour or a colour given otherwise than by number.
+static int ColourNumber(const VTermColor& Colour) {
+    return VTERM_COLOR_IS_INDEXED(&Colour) && !VTERM_COLOR_IS_DEFAULT_FG(&Colour) &&
+                   !VTERM_COLOR_IS_DEFAULT_BG(&Colour)
+               ? Colour.indexed.idx
+               : -1;
+}
+
+// The colour screen's samples 1 to 126, 17 to a row of four cells each, every
+// one in the colour combination it stands for, read from the terminal's own
+// cells: the digits in the foreground's ANSI colour (all sixteen occur), all
+// four cells on the background's (all eight occur).
+static void ExpectColourSamplesInTheirAnsiColours(TerminalSession& Session) {
+    int FirstRow = 0, FirstColumn = 0;
+    for (int Row = 1; Row <= 25 && FirstRow == 0; ++Row) {
+        std::size_t At = RowText(Session, Row).find("  1   2   3   4 ");
+        if (At != std::string::npos) FirstRow = Row, FirstColumn = static_cast<int>(At) + 1;
+    }
+    ASSERT_GT(FirstRow, 0) << ScreenDump(Session);
+    std::string Wrong;
+    for (int Sample = 1; Sample <= 126; ++Sample) {
+        int Row = FirstRow + (Sample - 1) / 17, Column = FirstColumn + 4 * ((Sample - 1) % 17);
+        std::string Number = std::to_string(Sample);
+        EXPECT_EQ(TextAt(Session, Column, Row, 4), std::string(3 - Number.size(), ' ') + Number + " ")
+            << "sample " << Sample << "\n" << ScreenDump(Session);
+        int Foreground = AnsiColourOf(Sample & 15), Background = AnsiColourOf((Sample >> 4) & 7);
+        for (int Cell = 0; Cell < 4; ++Cell) {
+            VTermScreenCell Raw = {};
+            vterm_screen_get_cell(Session.Screen, VTermPos{Row - 1, Column - 1 + Cell}, &Raw);
+            int Fg = ColourNumber(Raw.fg), Bg = ColourNumber(Raw.bg);
+            if (Raw.attrs.reverse) std::swap(Fg, Bg);
+            bool Digit = Raw.chars[0] >= '0' && Raw.chars[0] <= '9';
+            if (Bg != Background || (Digit && Fg != Foreground))
+                Wrong += " sample " + std::to_string(Sample) + " at " + std::to_string(Column + Cell) + "," +
+                         std::to_string(Row) + ": " + std::to_string(Fg) + " on " + std::to_string(Bg) + " for " +
+                         std::to_string(Foreground) + " on " + std::to_string(Background) + ";";
+        }
+    }
+    EXPECT_EQ(Wrong, "") << "cells not in their sample's ANSI colours";
+}
+
 TEST(Installation, EscOnTheFirstScreenOfAFreshProfile) {
     TerminalSession Session;
     StartInstallation(Session, InstallDay);
@@ -100,7 +152,11 @@ TEST(Installation, FullDialogueWritesTheProfile) {
     EXPECT_TRUE(ScreenShows(Session, "Use Naegele`s Rule = No"));
     TypeText(Session, "y");
     AcceptWithEnter(Session, {" Installation: Left Margin ", " Installation: Top Margin ",
-                              " Installation: Printer Control Codes ", "Primary color =", "Secondary color ="});
+                              " Installation: Printer Control Codes "});
+    // The colour screen's samples reach the terminal in the colours they name.
+    ASSERT_TRUE(WaitForScreenText(Session, "Primary color =")) << ScreenDump(Session);
+    ExpectColourSamplesInTheirAnsiColours(Session);
+    AcceptWithEnter(Session, {"Primary color =", "Secondary color ="});
     FinishAndEnd(Session);
 
     ProfileFields Fields;
