@@ -585,12 +585,15 @@ static void PressRandomKey(TerminalSession& Session, std::mt19937& Random) {
 
 // A screen the storm starts at: the profile to start with, and the way there from the menu.
 struct StormScreen {
-    const char* Name;
+    std::string Name;
     bool WorkedExample;  // false: a fresh profile
     int CycleLength;
     std::function<bool(TerminalSession&)> Reach;
     bool NeedsPrintServer = false;  // printing must get as far as its checkpoints
+    unsigned Index = 0;             // its place in the list, which seeds its storm
 };
+
+static void PrintTo(const StormScreen& Screen, std::ostream* Out) { *Out << Screen.Name; }
 
 static bool OpenInstallationScreen(TerminalSession& Session, int Step) {
     static const char* const Titles[] = {"[ Installation: Your Name ]",         "Installation: LMP",
@@ -660,18 +663,16 @@ static std::vector<StormScreen> StormScreens() {
          [](TerminalSession& S) { return PressAndSee(S, "V", "Cannot Determine when Pregnancy Began"); }},
     };
     for (int Step = 1; Step <= 10; ++Step)
-        Screens.push_back({nullptr, true, 28, [Step](TerminalSession& S) { return OpenInstallationScreen(S, Step); }});
+        Screens.push_back({"installation screen " + std::to_string(Step), true, 28,
+                           [Step](TerminalSession& S) { return OpenInstallationScreen(S, Step); }});
+    for (std::size_t Index = 0; Index < Screens.size(); ++Index) Screens[Index].Index = static_cast<unsigned>(Index);
     return Screens;
-}
-
-static std::string StormScreenName(const StormScreen& Screen, int Index) {
-    return Screen.Name ? Screen.Name : "installation screen " + std::to_string(Index - 10);
 }
 
 static constexpr int StormKeys = 2000;  // in all, spread over the screens
 static constexpr int KeysPerBurst = 50;
 
-class FaultRandomKeys : public testing::TestWithParam<int> {
+class FaultRandomKeys : public testing::TestWithParam<StormScreen> {
 protected:
     PrintServer Server;
     PrintRelay Relay;
@@ -683,9 +684,8 @@ protected:
 };
 
 TEST_P(FaultRandomKeys, StormThenAnOrderlyEnd) {
-    const std::vector<StormScreen> Screens = StormScreens();
-    const StormScreen& Screen = Screens[static_cast<std::size_t>(GetParam())];
-    const int ScreenCount = static_cast<int>(Screens.size());
+    const StormScreen& Screen = GetParam();
+    const int ScreenCount = static_cast<int>(StormScreens().size());
     const int Bursts = (StormKeys + KeysPerBurst * ScreenCount - 1) / (KeysPerBurst * ScreenCount);
     TerminalOptions Options = FaultOptions();
     if (Screen.WorkedExample) Options.Files = {{"kivora.dat", JaneDoeProfile(Screen.CycleLength)}};
@@ -703,7 +703,7 @@ TEST_P(FaultRandomKeys, StormThenAnOrderlyEnd) {
     StartAtMenu(Session, Options);
     ASSERT_TRUE(Screen.Reach(Session)) << ScreenDump(Session);
     // The bursts follow one another wherever the keys before them led.
-    std::mt19937 Random(19910304u + static_cast<unsigned>(GetParam()));
+    std::mt19937 Random(19910304u + Screen.Index);
     for (int Burst = 0; Burst < Bursts; ++Burst) {
         for (int Key = 0; Key < KeysPerBurst; ++Key) PressRandomKey(Session, Random);
         WaitForQuiet(Session, 80);
@@ -726,13 +726,11 @@ TEST_P(FaultRandomKeys, StormThenAnOrderlyEnd) {
     EXPECT_EQ(DirectoryEntries(Session), Expected) << Joined(DirectoryEntries(Session));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fault, FaultRandomKeys, testing::Range(0, static_cast<int>(StormScreens().size())),
-                         [](const testing::TestParamInfo<int>& Info) {
-                             std::string Name =
-                                 StormScreenName(StormScreens()[static_cast<std::size_t>(Info.param)], Info.param);
+INSTANTIATE_TEST_SUITE_P(Fault, FaultRandomKeys, testing::ValuesIn(StormScreens()),
+                         [](const testing::TestParamInfo<StormScreen>& Info) {
                              std::string Identifier;
                              bool Capital = true;
-                             for (char Char : Name) {
+                             for (char Char : Info.param.Name) {
                                  if (Char == ' ') {
                                      Capital = true;
                                      continue;
