@@ -151,10 +151,12 @@ static std::string Joined(const std::vector<std::string>& Names) {
 // Closes whatever is open until the main menu is back, deciding on a quiet
 // screen: Enter for the set-today questions (there Esc only clears the
 // answer), a blank for the help window (an Esc that arrived at the menu
-// instead would open help again), Esc for the rest.
+// instead would open help again), Esc for the rest. The keys go out at least
+// 300 ms apart, longer than the program waits for the rest of a character:
+// a key lost to a stray byte left by the storm cannot take the next with it.
 static bool ReturnToMenu(TerminalSession& Session) {
-    for (int Turn = 0; Turn < 80; ++Turn) {
-        WaitForQuiet(Session, 150);
+    for (int Turn = 0; Turn < 60; ++Turn) {
+        WaitForQuiet(Session, 300);
         if (Session.Ended) return false;
         if (MenuShown(Session)) return true;
         if (ScreenShows(Session, "Set Today`s Date"))

@@ -5,8 +5,8 @@
 // that disagree, and a two-digit year after 2029 that still gives a report.
 // The files are read back from the program's directory afterwards.
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 

@@ -281,9 +281,8 @@ TEST(Startup, BurstOfKeysThenEnd) {
 
 // Break while the program waits at the menu: SIGINT, or Ctrl-\ typed, which
 // stands for the Ctrl-Break key. "^C" is written, the terminal is given back
-// and the process ends with 128 + SIGINT. (The other signals and the hang-up
-// are the Fault/FaultEndedFromOutside tests; SIGQUIT is left out here while
-// its exit status is settled as 128 + SIGQUIT.)
+// and the process ends with 128 + SIGINT. (SIGTERM, SIGHUP and the hang-up
+// are the Fault/FaultEndedFromOutside tests.)
 struct BreakCase {
     const char* Name;
     bool TypeBreakKey;  // else the signal SIGINT
