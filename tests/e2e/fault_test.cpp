@@ -23,47 +23,41 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/e2e/fault_support.h"
 #include "tests/e2e/terminal_harness.h"
 
 using Clock = std::chrono::steady_clock;
 
 static constexpr int RunTimeErrorCode = 2;
-static const std::string Farewell = "Thank you for using Kivora.";
 
 // ---------------------------------------------------------------------------
 // Files the program starts with
 
-// Dates as the profile stores them (Real48 of year * 1000 + day of the year).
-static const std::string January1 = std::string("\x95\x00\x00\xC8\x0A\x73", 6);   // 1991001
-static const std::string January8 = std::string("\x95\x00\x00\x00\x0B\x73", 6);   // 1991008
-static const std::string January15 = std::string("\x95\x00\x00\x38\x0B\x73", 6);  // 1991015
-static const std::string January22 = std::string("\x95\x00\x00\x70\x0B\x73", 6);  // 1991022
-
-// A profile resolved from its LMP date alone, by Naegele's rule.
-static std::string ProfileImage(const std::string& Name, const std::string& Start, const std::string& Lmp,
-                                int CycleLength) {
-    std::string Record(152, '\0');
-    Record[51] = static_cast<char>(Name.size());
-    Record.replace(52, Name.size(), Name);
-    Record.replace(83, 6, Start);  // PregnancyStart
-    Record[89] = 0;                // StartBasis: the LMP
-    Record[90] = 1;                // UseNaegele
-    Record[91] = static_cast<char>(CycleLength);
-    Record.replace(104, 6, Lmp);  // LmpDate
-    return Record;
-}
-
 // The worked example: Jane Doe, LMP 1 January 1991 with a 28-day cycle, so
-// conception on 15 January 1991. An installation left with Esc at its first
-// screen resolves the same start and so writes the same image.
-static std::string WorkedExampleProfile(int CycleLength = 28) {
-    return ProfileImage("Jane Doe", January15, January1, CycleLength);
+// conception on 15 January 1991 by Naegele's rule. An installation left with
+// Esc at its first screen resolves the same start and so writes the same image.
+static std::string JaneDoeProfile(int CycleLength = 28) {
+    ProfileFields Fields;
+    Fields.MotherName = "Jane Doe";
+    Fields.PregnancyStart = DateSerialOf(1991, 1, 15);
+    Fields.LmpDate = DateSerialOf(1991, 1, 1);
+    Fields.StartBasis = 0;  // from the LMP alone
+    Fields.UseNaegele = 1;
+    Fields.CycleLength = static_cast<uint8_t>(CycleLength);
+    return PregnancyFile(Fields);
 }
 
 // The worked example after an installation that typed the name Mary Major
 // and the LMP date 01/08/91: fields before and after byte 100 change.
-static std::string ChangedProfile() { return ProfileImage("Mary Major", January22, January8, 28); }
+static std::string ChangedProfile() {
+    ProfileFields Fields;
+    Fields.MotherName = "Mary Major";
+    Fields.PregnancyStart = DateSerialOf(1991, 1, 22);
+    Fields.LmpDate = DateSerialOf(1991, 1, 8);
+    Fields.UseNaegele = 1;
+    return PregnancyFile(Fields);
+}
 
 // Where two images differ, as byte ranges ("51-60, 84-86").
 static std::string DifferingBytes(const std::string& One, const std::string& Other) {
@@ -87,11 +81,8 @@ static std::string DifferingBytes(const std::string& One, const std::string& Oth
 // Nine settings lines from an earlier installation, long enough (194 bytes)
 // that its rewrite needs more room than the 152-byte profile.
 static std::string PreviousSettings() {
-    std::string Lines[9] = {
-        "2", "4", std::string(66, 'r'), std::string(40, 's'), "A:", "31", "112", "27,18" + std::string(55, ' '), "3"};
-    std::string Text;
-    for (const std::string& Line : Lines) Text += Line + "\r\n";
-    return Text;
+    return SettingsLines(
+        {"2", "4", std::string(66, 'r'), std::string(40, 's'), "A:", "31", "112", "27,18" + std::string(55, ' '), "3"});
 }
 
 // No print server is ever reached by accident: the tests that print name theirs.
@@ -102,42 +93,18 @@ static TerminalOptions FaultOptions() {
     return Options;
 }
 
-static TerminalOptions WorkedExampleOptions() {
+static TerminalOptions JaneDoeOptions() {
     TerminalOptions Options = FaultOptions();
-    Options.Files = {{"kivora.dat", WorkedExampleProfile()}};
+    Options.Files = {{"kivora.dat", JaneDoeProfile()}};
     return Options;
 }
 
 // ---------------------------------------------------------------------------
 // The screen
 
-static bool ScreenHas(TerminalSession& Session, const std::string& Text) {
-    for (int Row = 1; Row <= Session.Options.Rows; ++Row)
-        if (RowText(Session, Row).find(Text) != std::string::npos) return true;
-    return false;
-}
-
-// The main menu, not covered by any window.
-static bool MenuShown(TerminalSession& Session) {
-    return RowText(Session, 11).find("[ MAIN MENU ]") != std::string::npos &&
-           RowText(Session, 13).find("(T)oday is") != std::string::npos &&
-           RowText(Session, 15).find("(I)nstall Kivora") != std::string::npos;
-}
-
 static bool ReportPageShown(TerminalSession& Session) {
     return RowText(Session, 2).find("report for Jane Doe") != std::string::npos &&
            RowText(Session, 24).find("Press a key to continue") != std::string::npos;
-}
-
-static bool WaitForScreenText(TerminalSession& Session, const std::string& Text,
-                              int TimeoutMilliseconds = DefaultWaitMilliseconds) {
-    return WaitUntil(
-        Session, [&](TerminalSession& S) { return ScreenHas(S, Text); }, TimeoutMilliseconds);
-}
-
-static void StartAtMenu(TerminalSession& Session, const TerminalOptions& Options) {
-    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
 }
 
 // The terminal's own screen is back with a visible cursor.
@@ -181,17 +148,37 @@ static std::string Joined(const std::vector<std::string>& Names) {
     return Text;
 }
 
-// Closes whatever is open until the main menu is back: Enter for the
-// set-today questions (there Esc only clears the answer), Esc for the rest.
+// Closes whatever is open until the main menu is back, deciding on a quiet
+// screen: Enter for the set-today questions (there Esc only clears the
+// answer), a blank for the help window (an Esc that arrived at the menu
+// instead would open help again), Esc for the rest. The keys go out at least
+// 300 ms apart, longer than the program waits for the rest of a character:
+// a key lost to a stray byte left by the storm cannot take the next with it.
 static bool ReturnToMenu(TerminalSession& Session) {
-    for (int Turn = 0; Turn < 80; ++Turn) {
-        WaitForQuiet(Session, 60);
+    for (int Turn = 0; Turn < 60; ++Turn) {
+        WaitForQuiet(Session, 300);
         if (Session.Ended) return false;
         if (MenuShown(Session)) return true;
-        if (ScreenHas(Session, "Set Today`s Date"))
+        if (ScreenShows(Session, "Set Today`s Date"))
             PressEnter(Session);
+        else if (HelpShown(Session))
+            SendBytes(Session, " ");
         else
             PressEscape(Session);
+    }
+    return false;
+}
+
+// Ends the program from the menu with E. A key may be lost on the way (the
+// last of a storm's stray bytes can leave a character unfinished), so E is
+// pressed again while the menu stays, and any window that comes up instead
+// is closed first.
+static bool EndFromMenu(TerminalSession& Session) {
+    for (int Turn = 0; Turn < 10; ++Turn) {
+        if (!ReturnToMenu(Session)) return Session.Ended;
+        SendBytes(Session, "E");
+        if (WaitUntil(Session, [](TerminalSession& S) { return S.Ended || !MenuShown(S); }, 1000) && Session.Ended)
+            return true;
     }
     return false;
 }
@@ -218,7 +205,7 @@ TEST_P(FaultDiskFull, SavesFailWholeOrNotAtAll) {
     const DiskFullCase& Case = GetParam();
     TerminalOptions Options = FaultOptions();
     if (Case.PreviousFiles)
-        Options.Files = {{"kivora.dat", WorkedExampleProfile()}, {"Kivora.DEF", PreviousSettings()}};
+        Options.Files = {{"kivora.dat", JaneDoeProfile()}, {"Kivora.DEF", PreviousSettings()}};
     Options.FileSizeLimit = Case.FileSizeLimit;
     TerminalSession Session;
     StartAtMenu(Session, Options);
@@ -254,7 +241,7 @@ TEST_P(FaultDiskFull, SavesFailWholeOrNotAtAll) {
     }
     std::string Profile = FileBytes(Session, "kivora.dat");
     if (Case.PreviousFiles) {
-        std::string Previous = WorkedExampleProfile();
+        std::string Previous = JaneDoeProfile();
         std::string Saved = Case.ChangeProfile ? ChangedProfile() : Previous;
         if (Case.FailingFile)
             EXPECT_TRUE(Profile == Previous || Profile == Saved)
@@ -306,7 +293,7 @@ class FaultDataFileTakenAway : public testing::TestWithParam<TakenAwayCase> {};
 
 TEST_P(FaultDataFileTakenAway, SaveIsARunTimeError) {
     TerminalSession Session;
-    StartAtMenu(Session, WorkedExampleOptions());
+    StartAtMenu(Session, JaneDoeOptions());
     std::filesystem::remove(PathOf(Session, "kivora.dat"));
     if (GetParam().PutDirectory) {
         ASSERT_EQ(mkdir(PathOf(Session, "kivora.dat").c_str(), 0755), 0);
@@ -369,7 +356,7 @@ class FaultEndedFromOutside : public testing::TestWithParam<OutsideEndCase> {};
 TEST_P(FaultEndedFromOutside, EndsWithItsSignalLeavingTheFilesAlone) {
     const OutsideEndCase& Case = GetParam();
     TerminalSession Session;
-    StartAtMenu(Session, WorkedExampleOptions());
+    StartAtMenu(Session, JaneDoeOptions());
     ASSERT_TRUE(GoTo(Session, Case.Where)) << ScreenDump(Session);
     if (Case.Signal)
         SendSignal(Session, Case.Signal);
@@ -382,8 +369,9 @@ TEST_P(FaultEndedFromOutside, EndsWithItsSignalLeavingTheFilesAlone) {
     if (Case.Signal) {
         ExpectTerminalRestored(Session);
         EXPECT_EQ(Session.Output.find(Farewell), std::string::npos) << "no orderly shutdown after a signal";
+        EXPECT_FALSE(ScreenShows(Session, "^C")) << "only a Break writes ^C\n" << ScreenDump(Session);
     }
-    EXPECT_EQ(FileBytes(Session, "kivora.dat"), WorkedExampleProfile());
+    EXPECT_EQ(FileBytes(Session, "kivora.dat"), JaneDoeProfile());
     EXPECT_EQ(DirectoryEntries(Session), std::vector<std::string>{"kivora.dat"}) << Joined(DirectoryEntries(Session));
 }
 
@@ -402,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(Fault, FaultEndedFromOutside,
 
 // ---------------------------------------------------------------------------
 // 4. The print server stops before and during a print. The private print
-// server needs root; without it these tests are skipped.
+// server needs root; without it these tests are skipped (or fail, where
+// KIVORA_REQUIRE_ALL_TESTS asks for every test).
 
 class FaultPrinter : public testing::Test {
 protected:
@@ -411,7 +400,9 @@ protected:
 
     void SetUp() override {
         std::string Unavailable = PrintServerUnavailable();
-        if (!Unavailable.empty()) GTEST_SKIP() << Unavailable;
+        if (!Unavailable.empty()) {
+            SKIP_TEST_UNLESS_REQUIRED(Unavailable);
+        }
         ASSERT_TRUE(StartPrintServer(Server)) << "the print server did not start; see " << Server.Dir << "/log";
     }
 
@@ -421,7 +412,7 @@ protected:
     }
 
     TerminalOptions PrintOptions(const std::string& Socket) const {
-        TerminalOptions Options = WorkedExampleOptions();
+        TerminalOptions Options = JaneDoeOptions();
         Options.Environment = {{"CUPS_SERVER", Socket}, {"HOME", Server.Dir}, {"PRINTER", ""}, {"LPDEST", ""}};
         return Options;
     }
@@ -433,7 +424,7 @@ protected:
 };
 
 static bool PrinterProblemShown(TerminalSession& Session) {
-    return ScreenHas(Session, "Printer Problem") && ScreenHas(Session, "Your printer is not responding.");
+    return ScreenShows(Session, "Printer Problem") && ScreenShows(Session, "Your printer is not responding.");
 }
 
 // The print has failed: either the printer-problem window, whose key brings
@@ -451,7 +442,7 @@ static void ExpectPrintFailureHandled(TerminalSession& Session) {
     ASSERT_TRUE(WaitForExit(Session, 3000)) << ScreenDump(Session);
     EXPECT_EQ(ExitCode(Session), 0) << DescribeEnding(Session) << "\n" << Session.ErrorOutput;
     ExpectTerminalRestored(Session);
-    EXPECT_EQ(FileBytes(Session, "kivora.dat"), WorkedExampleProfile());
+    EXPECT_EQ(FileBytes(Session, "kivora.dat"), JaneDoeProfile());
 }
 
 static bool PrintFailureAnswered(TerminalSession& Session) { return Session.Ended || PrinterProblemShown(Session); }
@@ -464,7 +455,7 @@ TEST_F(FaultPrinter, StoppedBeforeThePrintShowsThePrinterProblem) {
     TypeText(Session, "P");
     ASSERT_TRUE(WaitUntil(Session, PrinterProblemShown, 2000)) << ScreenDump(Session);
     EXPECT_LT(Clock::now() - Pressed, std::chrono::milliseconds(2000));
-    EXPECT_TRUE(ScreenHas(Session, "Please check it, then try again."));
+    EXPECT_TRUE(ScreenShows(Session, "Please check it, then try again."));
     ExpectPrintFailureHandled(Session);
 }
 
@@ -506,7 +497,7 @@ TEST_F(FaultPrinter, StoppedWhileTheHaltQuestionWaitsIsReported) {
 // ---------------------------------------------------------------------------
 // 5. The terminal made smaller than 80 x 25 and large again.
 
-static bool EnlargeRequestShown(TerminalSession& Session) { return ScreenHas(Session, "enlarge"); }
+static bool EnlargeRequestShown(TerminalSession& Session) { return ScreenShows(Session, "enlarge"); }
 
 static bool MenuFrameIntact(TerminalSession& Session) {
     return MenuShown(Session) && CharAt(Session, 7, 11) == 201 && CharAt(Session, 72, 11) == 187 &&
@@ -515,11 +506,11 @@ static bool MenuFrameIntact(TerminalSession& Session) {
 
 TEST(FaultResize, MenuAsksToEnlargeThenComesBack) {
     TerminalSession Session;
-    StartAtMenu(Session, WorkedExampleOptions());
+    StartAtMenu(Session, JaneDoeOptions());
     for (int Round = 0; Round < 2; ++Round) {
         ResizeTerminal(Session, 20, 60);
         ASSERT_TRUE(WaitUntil(Session, EnlargeRequestShown)) << ScreenDump(Session);
-        EXPECT_FALSE(ScreenHas(Session, "[ MAIN MENU ]")) << ScreenDump(Session);
+        EXPECT_FALSE(ScreenShows(Session, "[ MAIN MENU ]")) << ScreenDump(Session);
         ResizeTerminal(Session, 25, 80);
         ASSERT_TRUE(WaitUntil(Session, MenuFrameIntact)) << ScreenDump(Session);
     }
@@ -536,7 +527,7 @@ TEST(FaultResize, MenuAsksToEnlargeThenComesBack) {
 
 TEST(FaultResize, ReportPageAsksToEnlargeThenGoesOn) {
     TerminalSession Session;
-    StartAtMenu(Session, WorkedExampleOptions());
+    StartAtMenu(Session, JaneDoeOptions());
     TypeText(Session, "V");
     ASSERT_TRUE(WaitUntil(Session, ReportPageShown)) << ScreenDump(Session);
     std::string Timeline = RowText(Session, 16);
@@ -596,12 +587,15 @@ static void PressRandomKey(TerminalSession& Session, std::mt19937& Random) {
 
 // A screen the storm starts at: the profile to start with, and the way there from the menu.
 struct StormScreen {
-    const char* Name;
+    std::string Name;
     bool WorkedExample;  // false: a fresh profile
     int CycleLength;
     std::function<bool(TerminalSession&)> Reach;
     bool NeedsPrintServer = false;  // printing must get as far as its checkpoints
+    unsigned Index = 0;             // its place in the list, which seeds its storm
 };
+
+static void PrintTo(const StormScreen& Screen, std::ostream* Out) { *Out << Screen.Name; }
 
 static bool OpenInstallationScreen(TerminalSession& Session, int Step) {
     static const char* const Titles[] = {"[ Installation: Your Name ]",         "Installation: LMP",
@@ -671,18 +665,16 @@ static std::vector<StormScreen> StormScreens() {
          [](TerminalSession& S) { return PressAndSee(S, "V", "Cannot Determine when Pregnancy Began"); }},
     };
     for (int Step = 1; Step <= 10; ++Step)
-        Screens.push_back({nullptr, true, 28, [Step](TerminalSession& S) { return OpenInstallationScreen(S, Step); }});
+        Screens.push_back({"installation screen " + std::to_string(Step), true, 28,
+                           [Step](TerminalSession& S) { return OpenInstallationScreen(S, Step); }});
+    for (std::size_t Index = 0; Index < Screens.size(); ++Index) Screens[Index].Index = static_cast<unsigned>(Index);
     return Screens;
-}
-
-static std::string StormScreenName(const StormScreen& Screen, int Index) {
-    return Screen.Name ? Screen.Name : "installation screen " + std::to_string(Index - 10);
 }
 
 static constexpr int StormKeys = 2000;  // in all, spread over the screens
 static constexpr int KeysPerBurst = 50;
 
-class FaultRandomKeys : public testing::TestWithParam<int> {
+class FaultRandomKeys : public testing::TestWithParam<StormScreen> {
 protected:
     PrintServer Server;
     PrintRelay Relay;
@@ -694,15 +686,16 @@ protected:
 };
 
 TEST_P(FaultRandomKeys, StormThenAnOrderlyEnd) {
-    const std::vector<StormScreen> Screens = StormScreens();
-    const StormScreen& Screen = Screens[static_cast<std::size_t>(GetParam())];
-    const int ScreenCount = static_cast<int>(Screens.size());
+    const StormScreen& Screen = GetParam();
+    const int ScreenCount = static_cast<int>(StormScreens().size());
     const int Bursts = (StormKeys + KeysPerBurst * ScreenCount - 1) / (KeysPerBurst * ScreenCount);
     TerminalOptions Options = FaultOptions();
-    if (Screen.WorkedExample) Options.Files = {{"kivora.dat", WorkedExampleProfile(Screen.CycleLength)}};
+    if (Screen.WorkedExample) Options.Files = {{"kivora.dat", JaneDoeProfile(Screen.CycleLength)}};
     if (Screen.NeedsPrintServer) {
         std::string Unavailable = PrintServerUnavailable();
-        if (!Unavailable.empty()) GTEST_SKIP() << Unavailable;
+        if (!Unavailable.empty()) {
+            SKIP_TEST_UNLESS_REQUIRED(Unavailable);
+        }
         ASSERT_TRUE(StartPrintServer(Server)) << "see " << Server.Dir << "/log";
         // Every status test is held a while, so that a key typed meanwhile meets a checkpoint of the print.
         ASSERT_TRUE(StartPrintRelay(Relay, Server, RelayPlan{300, 0}));
@@ -712,14 +705,13 @@ TEST_P(FaultRandomKeys, StormThenAnOrderlyEnd) {
     StartAtMenu(Session, Options);
     ASSERT_TRUE(Screen.Reach(Session)) << ScreenDump(Session);
     // The bursts follow one another wherever the keys before them led.
-    std::mt19937 Random(19910304u + static_cast<unsigned>(GetParam()));
+    std::mt19937 Random(19910304u + Screen.Index);
     for (int Burst = 0; Burst < Bursts; ++Burst) {
         for (int Key = 0; Key < KeysPerBurst; ++Key) PressRandomKey(Session, Random);
         WaitForQuiet(Session, 80);
         ASSERT_FALSE(Session.Ended) << "ended during the storm: " << ScreenDump(Session);
     }
-    ASSERT_TRUE(ReturnToMenu(Session)) << ScreenDump(Session);
-    TypeText(Session, "E");
+    ASSERT_TRUE(EndFromMenu(Session)) << ScreenDump(Session);
     ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
     EXPECT_EQ(ExitCode(Session), 0) << DescribeEnding(Session) << ScreenDump(Session);
     ExpectTerminalRestored(Session);
@@ -736,13 +728,11 @@ TEST_P(FaultRandomKeys, StormThenAnOrderlyEnd) {
     EXPECT_EQ(DirectoryEntries(Session), Expected) << Joined(DirectoryEntries(Session));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fault, FaultRandomKeys, testing::Range(0, static_cast<int>(StormScreens().size())),
-                         [](const testing::TestParamInfo<int>& Info) {
-                             std::string Name =
-                                 StormScreenName(StormScreens()[static_cast<std::size_t>(Info.param)], Info.param);
+INSTANTIATE_TEST_SUITE_P(Fault, FaultRandomKeys, testing::ValuesIn(StormScreens()),
+                         [](const testing::TestParamInfo<StormScreen>& Info) {
                              std::string Identifier;
                              bool Capital = true;
-                             for (char Char : Name) {
+                             for (char Char : Info.param.Name) {
                                  if (Char == ' ') {
                                      Capital = true;
                                      continue;

@@ -211,7 +211,7 @@ TEST_F(ReportPrint, WorkedExampleReachesThePaperByteForByte) {
         << ScreenDump(Session);
     EXPECT_TRUE(ScreenShows(Session, "Printing report for ")) << ScreenDump(Session);
     EXPECT_TRUE(ScreenShows(Session, "press a key to stop printing")) << ScreenDump(Session);
-    EXPECT_FALSE(MenuShown(Session));
+    EXPECT_FALSE(ScreenShows(Session, "[ MAIN MENU ]"));
     // The window in the message colour over the title screen with its logo.
     for (int Row = 1; Row <= 25; ++Row) {
         std::size_t At = RowText(Session, Row).find("Printing report for ");
@@ -261,11 +261,11 @@ TEST_F(ReportPrint, HaltBeforeThePrinterTestSendsNoCodesAndNoReport) {
     PressThenTypeAhead(Session, "P", "x");
     AnswerHaltQuestion(Session, "y");
     EndAtMenu(Session);
-    // Halted before the printer was even tested: no codes and no line of the
-    // report. (At most the halt's form feed: it goes out on its own, or not at all.)
-    std::string Job = FinishedJob();
-    EXPECT_TRUE(Job.empty() || Job == HaltFormFeed) << testing::PrintToString(Job);
-    EXPECT_LE(CountJobs(true), JobsBefore + 1);
+    // Halted before the printer was even tested: no codes, no line of the
+    // report and no form feed either (nothing is on paper to eject), so no job.
+    ASSERT_TRUE(WaitForJobsDone());
+    EXPECT_FALSE(JobFileExists()) << "job bytes: " << testing::PrintToString(JobBytes());
+    EXPECT_EQ(CountJobs(true), JobsBefore);
 }
 
 TEST(ReportPrintWithoutServer, PrinterProblemWindowAtOnce) {

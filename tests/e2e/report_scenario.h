@@ -1,8 +1,9 @@
-// Shared pieces of the report's end-to-end tests: the worked-example profile
-// and settings written as the program stores them, the report lines that
-// profile must give, a private print server for a test suite, and ways to
-// make a key reach the program at a chosen point of a report (the program
-// reads keys only at its checkpoints and drains them at every key wait).
+// Shared pieces of the report's end-to-end tests (beside the general ones of
+// e2e_support.h, which this header brings in): the worked-example profile,
+// the report lines that profile must give, a private print server for a
+// test suite, and ways to make a key reach the program at a chosen point of
+// a report (the program reads keys only at its checkpoints and drains them at
+// every key wait).
 #pragma once
 #include "tests/print_server/print_server.h"
 #include <fcntl.h>
@@ -12,8 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,72 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/e2e/terminal_harness.h"
-
-// ---- the files the program reads ----
-
-// The six-byte real: byte 0 is the exponent biased by 129 (0 for zero), bytes
-// 1-5 the 39-bit fraction below the implicit leading 1, little-endian, and the
-// sign in bit 7 of byte 5.
-inline std::string Real48Bytes(double Value) {
-    std::string Bytes(6, '\0');
-    if (Value == 0) return Bytes;
-    int Exponent = 0;
-    double Mantissa = 2 * std::frexp(std::fabs(Value), &Exponent);  // in [1, 2)
-    --Exponent;
-    auto Fraction = static_cast<uint64_t>(std::llround((Mantissa - 1) * std::ldexp(1.0, 39)));
-    if (Fraction >> 39) {  // rounded up to the next power of two
-        Fraction = 0;
-        ++Exponent;
-    }
-    Bytes[0] = static_cast<char>(Exponent + 129);
-    for (int Index = 0; Index < 5; ++Index) Bytes[1 + Index] = static_cast<char>((Fraction >> (8 * Index)) & 0xFF);
-    if (Value < 0) Bytes[5] = static_cast<char>(Bytes[5] | 0x80);
-    return Bytes;
-}
-
-// Year * 1000 + day of the year.
-inline double DateSerialOf(int Year, int Month, int Day) {
-    static const int DaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    bool Leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
-    return Year * 1000.0 + DaysBefore[Month - 1] + Day + ((Leap && Month > 2) ? 1 : 0);
-}
-
-struct ProfileFields {
-    std::string MotherName;
-    double PregnancyStart = 0;  // date serials
-    double LmpDate = 0;
-    double ConceptionDate = 0;
-    uint8_t StartBasis = 0;
-    uint8_t FirstChild = 0;
-    uint8_t UseNaegele = 0;
-    uint8_t CycleLength = 28;
-};
-
-// The 152 bytes of kivora.dat.
-inline std::string PregnancyFile(const ProfileFields& Fields) {
-    std::string Bytes(152, '\0');
-    Bytes[51] = static_cast<char>(Fields.MotherName.size());
-    Bytes.replace(52, Fields.MotherName.size(), Fields.MotherName);
-    Bytes[82] = static_cast<char>(Fields.FirstChild);
-    Bytes.replace(83, 6, Real48Bytes(Fields.PregnancyStart));
-    Bytes[89] = static_cast<char>(Fields.StartBasis);
-    Bytes[90] = static_cast<char>(Fields.UseNaegele);
-    Bytes[91] = static_cast<char>(Fields.CycleLength);
-    Bytes.replace(104, 6, Real48Bytes(Fields.LmpDate));
-    Bytes.replace(110, 6, Real48Bytes(Fields.ConceptionDate));
-    return Bytes;
-}
-
-// Kivora.DEF: nine lines, each ended by CR LF, in the default colours.
-inline std::string SettingsFile(int LeftMargin, int TopMargin, const std::string& PrinterCodes) {
-    std::string Text;
-    for (const std::string& Line : {std::to_string(LeftMargin), std::to_string(TopMargin), std::string(),
-                                    std::string(), std::string("A:"), std::string("31"), std::string("112"),
-                                    PrinterCodes, std::string("3")})
-        Text += Line + "\r\n";
-    return Text;
-}
 
 // ---- the worked example: Verar, pregnant since 15 January 1991 (her last
 // period began on 1 January), Naegele's rule, seen on Monday 4 March 1991 ----
@@ -138,38 +73,11 @@ inline std::string WithMargin(const std::string& Text, int Margin) {
     return std::string(static_cast<std::size_t>(Margin > 0 ? Margin : 0), ' ') + Text;
 }
 
-// ---- the screen ----
-
-inline bool MenuShown(TerminalSession& Session) {
-    return RowText(Session, 11).find("[ MAIN MENU ]") != std::string::npos;
-}
-
-inline bool ScreenShows(TerminalSession& Session, const std::string& Text) {
-    for (int Row = 1; Row <= Session.Options.Rows; ++Row)
-        if (RowText(Session, Row).find(Text) != std::string::npos) return true;
-    return false;
-}
-
-inline std::string PaddedRow(const std::string& Text) { return Text + std::string(80 - Text.size(), ' '); }
-
 inline TerminalOptions WorkedExampleOptions(const std::string& Settings) {
     TerminalOptions Options;
     Options.Date = WorkedExampleDate;
     Options.Files = {{"kivora.dat", PregnancyFile(WorkedExampleProfile())}, {"Kivora.DEF", Settings}};
     return Options;
-}
-
-inline void StartAtMenu(TerminalSession& Session, const TerminalOptions& Options) {
-    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
-}
-
-inline void EndAtMenu(TerminalSession& Session) {
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
-    TypeText(Session, "E");
-    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
-    EXPECT_EQ(ExitCode(Session), 0) << DescribeEnding(Session);
-    EXPECT_EQ(Session.ErrorOutput, "");
 }
 
 // ---- keys at a chosen moment ----
@@ -255,7 +163,9 @@ protected:
     }
 
     void SetUp() override {
-        if (!SkipReason.empty()) GTEST_SKIP() << SkipReason;
+        if (!SkipReason.empty()) {
+            SKIP_TEST_UNLESS_REQUIRED(SkipReason);
+        }
         ASSERT_TRUE(StartFailure.empty()) << StartFailure;
         std::error_code Ignored;
         std::filesystem::remove(JobFile(), Ignored);

@@ -69,12 +69,6 @@ static void WaitForPage(TerminalSession& Session, const std::string& FirstRowOrT
 
 static void WaitForMonthPageOne(TerminalSession& Session) { WaitForPage(Session, WithMargin(MonthTexts[2][0], 1), 1); }
 
-TEST(ReportView, TheStoredDateFormIsTheSixByteReal) {
-    EXPECT_EQ(Real48Bytes(DateSerialOf(1991, 1, 15)), std::string("\x95\x00\x00\x38\x0B\x73", 6));
-    EXPECT_EQ(Real48Bytes(DateSerialOf(1991, 2, 1)), std::string("\x95\x00\x00\xC0\x0B\x73", 6));
-    EXPECT_EQ(Real48Bytes(0), std::string(6, '\0'));
-}
-
 TEST(ReportView, WorkedExamplePageByPage) {
     // The month text's own shape: the paging below relies on it.
     ASSERT_EQ(std::string(MonthTexts[2][0]).rfind("During the third month,", 0), 0u);

@@ -4,29 +4,21 @@
 // dialogue with its answers. Each runs the real program in a pseudo-terminal
 // on Monday 4 March 1991.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/e2e/terminal_harness.h"
 
 static const char* const MenuDay = "1991-03-04";
 
-static bool MenuShown(TerminalSession& Session) {
-    return RowText(Session, 11).find("[ MAIN MENU ]") != std::string::npos;
-}
-
 static void StartAtMenuOn(TerminalSession& Session, const char* Date) {
     TerminalOptions Options;
     Options.Date = Date;
-    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
-}
-
-// Text padded with blanks to Width columns, as a row of the screen shows it.
-static std::string Padded(const std::string& Text, std::size_t Width) {
-    return Text.size() < Width ? Text + std::string(Width - Text.size(), ' ') : Text;
+    StartAtMenu(Session, Options);
 }
 
 static int Background(uint8_t Attr) { return (Attr >> 4) & 7; }
@@ -130,7 +122,7 @@ TEST_P(ScreensHelpKey, ShowsTheHelpWindow) {
     EXPECT_EQ(CharAt(Session, 77, 24), 188);
     EXPECT_EQ(AttrAt(Session, 5, 4), 112);
     EXPECT_EQ(AttrAt(Session, 1, 12), 31) << "the title screen shows left of the window";
-    EXPECT_FALSE(MenuShown(Session));
+    EXPECT_FALSE(ScreenShows(Session, "[ MAIN MENU ]"));
     EXPECT_FALSE(Session.CursorVisible);
     TypeText(Session, "x");
     ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
@@ -148,6 +140,8 @@ struct NoticeKeyCase {
     const char* Name;
     std::function<void(TerminalSession&)> Press;
 };
+
+static void PrintTo(const NoticeKeyCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class ScreensNoticeKey : public testing::TestWithParam<NoticeKeyCase> {};
 
@@ -169,7 +163,7 @@ TEST_P(ScreensNoticeKey, ShowsTheCannotDetermineNotice) {
     EXPECT_EQ(CharAt(Session, 10, 10), 201);
     EXPECT_EQ(CharAt(Session, 70, 17), 188);
     EXPECT_EQ(Background(AttrAt(Session, 72, 18)), 0) << "the notice has a shadow";
-    EXPECT_FALSE(MenuShown(Session));
+    EXPECT_FALSE(ScreenShows(Session, "[ MAIN MENU ]"));
     PressEnter(Session);
     ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
     EXPECT_EQ(TextAt(Session, 9, 13, 19), "(T)oday is 03/04/91");
@@ -193,6 +187,8 @@ struct SetTodayCase {
     const char* DayEcho;
     const char* MenuDate;  // what the menu shows afterwards
 };
+
+static void PrintTo(const SetTodayCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class ScreensSetToday : public testing::TestWithParam<SetTodayCase> {};
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -12,21 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/e2e/terminal_harness.h"
-
-static const std::string Farewell = "Thank you for using Kivora.";
-
-// The main menu is up and waiting for a key.
-static bool MenuShown(TerminalSession& Session) {
-    return RowText(Session, 11).find("[ MAIN MENU ]") != std::string::npos;
-}
-
-static bool HelpShown(TerminalSession& Session) { return RowText(Session, 2).find("[ Help ]") != std::string::npos; }
-
-static void StartAtMenu(TerminalSession& Session, const TerminalOptions& Options = {}) {
-    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
-    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
-}
 
 // After an orderly end: the full-screen mode is left and the terminal's own
 // screen shows the farewell on row 2 between empty rows.
@@ -35,7 +23,7 @@ static void ExpectFarewell(TerminalSession& Session) {
     EXPECT_FALSE(Session.AlternateScreen);
     EXPECT_TRUE(Session.CursorVisible);
     EXPECT_TRUE(RowIsBlank(Session, 1)) << ScreenDump(Session);
-    EXPECT_EQ(RowText(Session, 2), Farewell + std::string(80 - Farewell.size(), ' ')) << ScreenDump(Session);
+    EXPECT_EQ(RowText(Session, 2), PaddedRow(Farewell)) << ScreenDump(Session);
     EXPECT_TRUE(RowIsBlank(Session, 3)) << ScreenDump(Session);
     EXPECT_EQ(Session.ErrorOutput, "");
 }
@@ -44,13 +32,6 @@ static long long FileSize(const TerminalSession& Session, const std::string& Nam
     std::error_code Error;
     auto Size = std::filesystem::file_size(PathOf(Session, Name), Error);
     return Error ? -1 : static_cast<long long>(Size);
-}
-
-// A signal the program may never die of, whatever it was sent.
-static bool IsCrashSignal(int Signal) {
-    for (int Crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
-        if (Signal == Crash) return true;
-    return false;
 }
 
 TEST(Startup, FirstMenuInAnEmptyDirectory) {
@@ -107,6 +88,8 @@ struct DataFileCase {
     int Size;
     long long SizeAfterEnd;
 };
+
+static void PrintTo(const DataFileCase& Case, std::ostream* Out) { *Out << Case.Size << " bytes"; }
 
 class DataFileAtStart : public testing::TestWithParam<DataFileCase> {};
 
@@ -206,6 +189,8 @@ struct MenuKeyCase {
     const char* Shows;
 };
 
+static void PrintTo(const MenuKeyCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 class MenuKey : public testing::TestWithParam<MenuKeyCase> {};
 
 static const char* const NoticeTitle = "Cannot Determine when Pregnancy Began";
@@ -215,7 +200,7 @@ TEST_P(MenuKey, OpensItsWindowAndTheMenuReturns) {
     StartAtMenu(Session);
     GetParam().Press(Session);
     ASSERT_TRUE(WaitForText(Session, GetParam().Row, GetParam().Shows)) << ScreenDump(Session);
-    EXPECT_FALSE(MenuShown(Session));
+    EXPECT_FALSE(ScreenShows(Session, "[ MAIN MENU ]"));
     PressEscape(Session);  // any key closes it
     ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
     TypeText(Session, "E");
@@ -294,43 +279,35 @@ TEST(Startup, BurstOfKeysThenEnd) {
     ExpectFarewell(Session);
 }
 
-// Ways the program is ended from outside while it waits at the menu.
-enum class Ending { Signal, BreakKey, HangUp };
-
-struct OutsideEnding {
+// Break while the program waits at the menu: SIGINT, or Ctrl-\ typed, which
+// stands for the Ctrl-Break key. "^C" is written, the terminal is given back
+// and the process ends with 128 + SIGINT. (SIGTERM, SIGHUP and the hang-up
+// are the Fault/FaultEndedFromOutside tests.)
+struct BreakCase {
     const char* Name;
-    Ending How;
-    int Signal;
+    bool TypeBreakKey;  // else the signal SIGINT
 };
 
-class EndedFromOutside : public testing::TestWithParam<OutsideEnding> {};
+static void PrintTo(const BreakCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-TEST_P(EndedFromOutside, RestoresTheTerminalWithoutACrash) {
-    const OutsideEnding& Case = GetParam();
+class EndedFromOutside : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(EndedFromOutside, BreakShowsCaretCAndRestoresTheTerminal) {
     TerminalSession Session;
     StartAtMenu(Session);
-    if (Case.How == Ending::Signal) SendSignal(Session, Case.Signal);
-    if (Case.How == Ending::BreakKey) PressCtrl(Session, '\\');
-    if (Case.How == Ending::HangUp) HangUp(Session);
+    if (GetParam().TypeBreakKey)
+        PressCtrl(Session, '\\');
+    else
+        SendSignal(Session, SIGINT);
     ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
-    EXPECT_FALSE(IsCrashSignal(EndingSignal(Session))) << DescribeEnding(Session);
-    EXPECT_TRUE(EndingSignal(Session) == Case.Signal || ExitCode(Session) > 0) << DescribeEnding(Session);
-    EXPECT_NE(ExitCode(Session), 0) << "an interrupted run is no success";
-    if (Case.How == Ending::HangUp) return;  // nothing left to look at
+    EXPECT_EQ(ExitCode(Session), 128 + SIGINT) << DescribeEnding(Session);
+    EXPECT_EQ(Session.ErrorOutput, "");
     EXPECT_FALSE(Session.AlternateScreen) << ScreenDump(Session);
     EXPECT_TRUE(Session.CursorVisible) << ScreenDump(Session);
-    EXPECT_EQ(Session.Output.find(Farewell), std::string::npos) << "no orderly shutdown after a signal";
-    bool BreakShown = false;
-    for (int Row = 1; Row <= 25; ++Row) BreakShown = BreakShown || RowText(Session, Row).find("^C") != std::string::npos;
-    bool IsBreak = Case.How == Ending::BreakKey || Case.Signal == SIGINT || Case.Signal == SIGQUIT;
-    EXPECT_EQ(BreakShown, IsBreak) << ScreenDump(Session);
+    EXPECT_EQ(Session.Output.find(Farewell), std::string::npos) << "no orderly shutdown after a Break";
+    EXPECT_TRUE(ScreenShows(Session, "^C")) << ScreenDump(Session);
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, EndedFromOutside,
-                         testing::Values(OutsideEnding{"Hangup", Ending::Signal, SIGHUP},
-                                         OutsideEnding{"Terminate", Ending::Signal, SIGTERM},
-                                         OutsideEnding{"Interrupt", Ending::Signal, SIGINT},
-                                         OutsideEnding{"Quit", Ending::Signal, SIGQUIT},
-                                         OutsideEnding{"CtrlBackslash", Ending::BreakKey, 0},
-                                         OutsideEnding{"TerminalClosed", Ending::HangUp, 0}),
-                         [](const testing::TestParamInfo<OutsideEnding>& Info) { return std::string(Info.param.Name); });
+                         testing::Values(BreakCase{"Interrupt", false}, BreakCase{"CtrlBackslash", true}),
+                         [](const testing::TestParamInfo<BreakCase>& Info) { return std::string(Info.param.Name); });

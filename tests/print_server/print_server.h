@@ -21,6 +21,24 @@ inline std::string PrintServerUnavailable() {
     return {};
 }
 
+// Set (to anything but "0") where every test must run, as in CI: a test that
+// cannot run here then fails, saying why, instead of being skipped.
+inline bool EveryTestMustRun() {
+    const char* Value = std::getenv("KIVORA_REQUIRE_ALL_TESTS");
+    return Value && *Value && std::string(Value) != "0";
+}
+
+// Skips the current test, saying why; fails it instead where every test must
+// run. Like GTEST_SKIP, it returns from the function it stands in.
+#define SKIP_TEST_UNLESS_REQUIRED(Reason)                                                       \
+    switch (0)                                                                                  \
+    case 0:                                                                                     \
+    default:                                                                                    \
+        if (EveryTestMustRun())                                                                 \
+            GTEST_FAIL() << "cannot run here, and KIVORA_REQUIRE_ALL_TESTS is set: " << (Reason); \
+        else                                                                                    \
+            GTEST_SKIP() << (Reason)
+
 struct PrintServer {
     std::string Dir;     // everything of the server lives here, its log folder among it
     std::string Socket;  // the server's CUPS_SERVER

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/print_server/print_server.h"
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -104,7 +105,9 @@ protected:
     }
 
     void SetUp() override {
-        if (!SkipReason.empty()) GTEST_SKIP() << SkipReason;
+        if (!SkipReason.empty()) {
+            SKIP_TEST_UNLESS_REQUIRED(SkipReason);
+        }
         ASSERT_TRUE(StartFailure.empty()) << StartFailure;
         setenv("CUPS_SERVER", Server.Socket.c_str(), 1);
     }
@@ -166,27 +169,6 @@ TEST_F(PrinterTest, StatusFollowsTheQueueState) {
     EXPECT_EQ(ReadPrinterStatus(), 0);
 }
 
-TEST_F(PrinterTest, NoServerIsATimeOutAndAFailedJob) {
-    for (std::string Address : {Server.Dir + "/no-such.sock", std::string("127.0.0.1:1")}) {
-        SCOPED_TRACE(Address);
-        setenv("CUPS_SERVER", Address.c_str(), 1);
-        auto Start = std::chrono::steady_clock::now();
-        EXPECT_EQ(ReadPrinterStatus(), PrinterTimeOut);
-        EXPECT_LT(SecondsSince(Start), 1.5);
-        RecordProperty("no_server_status_ms", static_cast<int>(SecondsSince(Start) * 1000));
-
-        ASSERT_TRUE(WriteToPrinter("x\x0c", 2));  // appending cannot fail
-        errno = 0;
-        EXPECT_FALSE(SubmitPrinterJob());
-        EXPECT_NE(errno, 0);
-    }
-    // The failed jobs are dropped, not sent later to the server that is back.
-    setenv("CUPS_SERVER", Server.Socket.c_str(), 1);
-    int JobsBefore = CountJobs(CUPS_WHICHJOBS_ALL);
-    EXPECT_TRUE(SubmitPrinterJob());
-    EXPECT_EQ(CountJobs(CUPS_WHICHJOBS_ALL), JobsBefore);
-}
-
 TEST_F(PrinterTest, AQueueRejectingJobsFailsTheJob) {
     ASSERT_TRUE(RunQuietly("cupsreject kivora-test"));
     ASSERT_TRUE(WriteToPrinter("refused\x0c", 8));
@@ -194,26 +176,6 @@ TEST_F(PrinterTest, AQueueRejectingJobsFailsTheJob) {
     EXPECT_FALSE(SubmitPrinterJob());
     EXPECT_NE(errno, 0);
     ASSERT_TRUE(RunQuietly("cupsaccept kivora-test"));
-}
-
-TEST_F(PrinterTest, SilentServerIsATimeOutWithinAboutASecond) {
-    // A server that takes the connection and never answers.
-    std::string Path = Server.Dir + "/silent.sock";
-    int Listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(Listener, 0);
-    sockaddr_un Address = {};
-    Address.sun_family = AF_UNIX;
-    std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Path.c_str());
-    ASSERT_EQ(bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
-    ASSERT_EQ(listen(Listener, 8), 0);
-    setenv("CUPS_SERVER", Path.c_str(), 1);
-
-    auto Start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ReadPrinterStatus(), PrinterTimeOut);
-    EXPECT_LT(SecondsSince(Start), 1.5);
-    RecordProperty("silent_server_status_ms", static_cast<int>(SecondsSince(Start) * 1000));
-    close(Listener);
-    unlink(Path.c_str());
 }
 
 // Runs Body in a child process that then ends normally; gives its exit code.
@@ -240,4 +202,82 @@ TEST_F(PrinterTest, AJobPendingAtExitIsSubmitted) {
                   WriteToPrinter("lost", 4);
               }),
               RunTimeErrorExitCode);
+}
+
+// ---- without the private server ----
+
+// Runs anywhere: the printer is pointed at servers that are not there, or
+// that never answer, in a folder of the test's own.
+class PrinterWithoutServer : public testing::Test {
+protected:
+    std::string Dir;
+
+    void SetUp() override {
+        char Template[] = "/tmp/kivora-no-print-server-XXXXXX";
+        ASSERT_NE(mkdtemp(Template), nullptr);
+        Dir = Template;
+        setenv("HOME", Dir.c_str(), 1);
+        unsetenv("PRINTER");
+        unsetenv("LPDEST");
+    }
+
+    void TearDown() override {
+        if (!Dir.empty()) RunQuietly("rm -rf " + Dir);
+    }
+
+    // A server that takes connections and never answers; -1 when it cannot be made.
+    int ListenSilentlyAt(const std::string& Path) const {
+        int Listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un Address = {};
+        Address.sun_family = AF_UNIX;
+        std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Path.c_str());
+        if (Listener >= 0 &&
+            (bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0 || listen(Listener, 8) != 0)) {
+            close(Listener);
+            return -1;
+        }
+        return Listener;
+    }
+};
+
+static bool ConnectionWaiting(int Listener) {
+    pollfd Waiting = {Listener, POLLIN, 0};
+    return poll(&Waiting, 1, 0) == 1;
+}
+
+TEST_F(PrinterWithoutServer, NoServerIsATimeOutAndAFailedJob) {
+    for (std::string Address : {Dir + "/no-such.sock", std::string("127.0.0.1:1")}) {
+        SCOPED_TRACE(Address);
+        setenv("CUPS_SERVER", Address.c_str(), 1);
+        auto Start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ReadPrinterStatus(), PrinterTimeOut);
+        EXPECT_LT(SecondsSince(Start), 1.5);
+        RecordProperty("no_server_status_ms", static_cast<int>(SecondsSince(Start) * 1000));
+
+        ASSERT_TRUE(WriteToPrinter("x\x0c", 2));  // appending cannot fail
+        errno = 0;
+        EXPECT_FALSE(SubmitPrinterJob());
+        EXPECT_NE(errno, 0);
+    }
+    // The failed jobs are dropped, not sent later to a server that is there:
+    // the next submission has nothing to send and makes no connection.
+    int Listener = ListenSilentlyAt(Dir + "/back.sock");
+    ASSERT_GE(Listener, 0);
+    setenv("CUPS_SERVER", (Dir + "/back.sock").c_str(), 1);
+    EXPECT_TRUE(SubmitPrinterJob());
+    EXPECT_FALSE(ConnectionWaiting(Listener)) << "a dropped job was sent after all";
+    close(Listener);
+}
+
+TEST_F(PrinterWithoutServer, SilentServerIsATimeOutWithinAboutASecond) {
+    int Listener = ListenSilentlyAt(Dir + "/silent.sock");
+    ASSERT_GE(Listener, 0);
+    setenv("CUPS_SERVER", (Dir + "/silent.sock").c_str(), 1);
+
+    auto Start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadPrinterStatus(), PrinterTimeOut);
+    EXPECT_LT(SecondsSince(Start), 1.5);
+    RecordProperty("silent_server_status_ms", static_cast<int>(SecondsSince(Start) * 1000));
+    EXPECT_TRUE(ConnectionWaiting(Listener)) << "the status test never reached the silent server";
+    close(Listener);
 }

@@ -17,6 +17,7 @@ TEST_F(PrinterCodes, CodesBecomeBytes) {
         {"27, ", "\x1b "},
         {"27,", "\x1b\r\n"},
         {"-1", "\xff\r\n"},
+        {"255", "\xff\r\n"},  // the largest byte is still a code
         {"E,300,15", "E 300 \x0f\r\n"},
         {"27,18" + std::string(55, ' '), std::string("\x1b\x12 ")},
         {"", ""},

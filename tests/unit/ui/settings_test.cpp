@@ -69,6 +69,11 @@ TEST_F(SettingsTest, FileContents) {
         {"zero primary colour", "1\r\n3\r\n\r\n\r\nA:\r\n0\r\n112\r\n\r\n3\r\n", Defaults},
         {"no line ends", "1 3 A: 31 112 27 3", Defaults},
         {"line feeds alone do not end lines", "2\n4\n\n\nA:\n31\n112\n\n3\n", Defaults},
+        // A carriage return alone ends a line: what follows it is the next line.
+        {"a lone carriage return ends a number line", "2\r4\r\nr3\r\nr4\r\nr5\r\n31\r\n112\r\n\r\n3\r\n",
+         {2, 4, "r3", "r4", "r5", 31, 112, "", '3'}},
+        {"a lone carriage return ends a text line", "2\r\n4\r\n\r\n\r\nA:\r\n31\r\n112\r\n27\r69\r\n3\r\n",
+         {2, 4, "", "", "A:", 31, 112, "27", '6'}},
         {"every field read", "2\r\n4\r\nr3\r\nr4\r\nr5\r\n30\r\n7\r\n27\r\nZ\r\n",
          {2, 4, "r3", "r4", "r5", 30, 7, "27", 'Z'}},
         {"blanks and control characters before numbers; an empty number line",
