@@ -17,11 +17,17 @@
 
 #include "tests/print_server/print_server.h"
 
-// What the relay does with the program's connections, counted from 1.
+// What the relay does with the program's connections.
 struct RelayPlan {
     int HoldMilliseconds = 0;  // each connection passed through waits this long before the server sees it
-    int StopAt = 0;            // at this connection the real server is stopped and the connection dropped; 0: never
+    // When the program's side of a connection sends this text (the start of a
+    // request, such as the document of a job), the real server is stopped and
+    // the connection dropped before the server sees it; empty: never.
+    std::string StopAtRequest;
 };
+
+// The path of the requests that carry a job's document.
+inline const std::string JobDocumentRequest = "POST /printers/";
 
 struct PrintRelay {
     std::string Socket;         // the CUPS_SERVER to give the program
@@ -37,8 +43,11 @@ inline bool ConnectUnixSocket(int Socket, const std::string& Path) {
 }
 
 // Copies bytes both ways until either end closes. The program holds one
-// connection at a time, so one at a time is all the relay serves.
-inline void PassConnectionThrough(int Client, int Server, std::chrono::steady_clock::time_point Deadline) {
+// connection at a time, so one at a time is all the relay serves. True when
+// the program sent StopAt (nothing of that read is passed on).
+inline bool PassConnectionThrough(int Client, int Server, const std::string& StopAt,
+                                  std::chrono::steady_clock::time_point Deadline) {
+    std::string Recent;  // the end of what the program sent, so that a text split between reads is seen
     for (bool Open = true; Open && std::chrono::steady_clock::now() < Deadline;) {
         pollfd Ends[2] = {{Client, POLLIN, 0}, {Server, POLLIN, 0}};
         if (poll(Ends, 2, 100) <= 0) continue;
@@ -46,10 +55,16 @@ inline void PassConnectionThrough(int Client, int Server, std::chrono::steady_cl
             if (Ends[Index].revents == 0) continue;
             char Buffer[8192];
             ssize_t Got = read(Ends[Index].fd, Buffer, sizeof Buffer);
+            if (Got > 0 && Index == 0 && !StopAt.empty()) {
+                Recent.append(Buffer, static_cast<std::size_t>(Got));
+                if (Recent.find(StopAt) != std::string::npos) return true;
+                if (Recent.size() > StopAt.size()) Recent.erase(0, Recent.size() - StopAt.size());
+            }
             int To = Index == 0 ? Server : Client;
             Open = Got > 0 && write(To, Buffer, static_cast<std::size_t>(Got)) == Got;
         }
     }
+    return false;
 }
 
 // Starts the relay in a child process of its own (the test program has one
@@ -75,26 +90,25 @@ inline bool StartPrintRelay(PrintRelay& Relay, const PrintServer& Server, const 
     }
     signal(SIGPIPE, SIG_IGN);  // an end that closes early only ends its connection
     auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int Connections = 0; std::chrono::steady_clock::now() < Deadline;) {
+    while (std::chrono::steady_clock::now() < Deadline) {
         pollfd Waiting = {Listener, POLLIN, 0};
         if (poll(&Waiting, 1, 100) <= 0) continue;
         int Client = accept(Listener, nullptr, nullptr);
         if (Client < 0) continue;
-        if (++Connections == Plan.StopAt) {
+        if (Plan.HoldMilliseconds > 0) usleep(static_cast<useconds_t>(Plan.HoldMilliseconds) * 1000);
+        int Upstream = socket(AF_UNIX, SOCK_STREAM, 0);
+        // A server that has gone: the connection is dropped at once.
+        bool StopNow = Upstream >= 0 && ConnectUnixSocket(Upstream, Server.Socket) &&
+                       PassConnectionThrough(Client, Upstream, Plan.StopAtRequest, Deadline);
+        if (Upstream >= 0) close(Upstream);
+        close(Client);
+        if (StopNow) {
             StopPrintServer(Server);
             std::ofstream(Relay.StoppedMarker) << "stopped\n";
-            close(Client);
             close(Listener);
             unlink(Relay.Socket.c_str());
             _exit(0);
         }
-        if (Plan.HoldMilliseconds > 0) usleep(static_cast<useconds_t>(Plan.HoldMilliseconds) * 1000);
-        int Upstream = socket(AF_UNIX, SOCK_STREAM, 0);
-        // A server that has gone: the connection is dropped at once.
-        if (Upstream >= 0 && ConnectUnixSocket(Upstream, Server.Socket))
-            PassConnectionThrough(Client, Upstream, Deadline);
-        if (Upstream >= 0) close(Upstream);
-        close(Client);
     }
     _exit(0);
 }

@@ -460,8 +460,9 @@ TEST_F(FaultPrinter, StoppedBeforeThePrintShowsThePrinterProblem) {
 }
 
 TEST_F(FaultPrinter, StoppedWhileTheJobIsHandedOverIsReportedNeverHangs) {
-    // The two status tests before the print go through; the job's submission finds the server gone.
-    ASSERT_TRUE(StartPrintRelay(Relay, Server, RelayPlan{0, 3}));
+    // The status test and the job's creation go through; the server is gone
+    // when the job's document follows.
+    ASSERT_TRUE(StartPrintRelay(Relay, Server, RelayPlan{0, JobDocumentRequest}));
     TerminalSession Session;
     StartAtMenu(Session, PrintOptions(Relay.Socket));
     TypeText(Session, "P");
@@ -476,7 +477,7 @@ TEST_F(FaultPrinter, StoppedWhileTheJobIsHandedOverIsReportedNeverHangs) {
 TEST_F(FaultPrinter, StoppedWhileTheHaltQuestionWaitsIsReported) {
     // Each status test is held a while; a key typed meanwhile stops the print
     // at its next checkpoint with the halt question.
-    ASSERT_TRUE(StartPrintRelay(Relay, Server, RelayPlan{400, 0}));
+    ASSERT_TRUE(StartPrintRelay(Relay, Server, RelayPlan{400, {}}));
     TerminalSession Session;
     StartAtMenu(Session, PrintOptions(Relay.Socket));
     TypeText(Session, "P");
@@ -698,7 +699,7 @@ TEST_P(FaultRandomKeys, StormThenAnOrderlyEnd) {
         }
         ASSERT_TRUE(StartPrintServer(Server)) << "see " << Server.Dir << "/log";
         // Every status test is held a while, so that a key typed meanwhile meets a checkpoint of the print.
-        ASSERT_TRUE(StartPrintRelay(Relay, Server, RelayPlan{300, 0}));
+        ASSERT_TRUE(StartPrintRelay(Relay, Server, RelayPlan{300, {}}));
         Options.Environment = {{"CUPS_SERVER", Relay.Socket}, {"HOME", Server.Dir}, {"PRINTER", ""}, {"LPDEST", ""}};
     }
     TerminalSession Session;

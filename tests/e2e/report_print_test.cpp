@@ -26,7 +26,10 @@
 struct ConnectionRelay {
     std::string Path;      // where the program connects
     std::string Upstream;  // the print server's socket
-    int HoldNumber = 0;    // which connection (1-based) to hold; 0: none
+    int HoldNumber = 0;    // which connection (1-based) to hold from its start; 0: none
+    // A request to hold once the program sends it (nothing of it is passed on
+    // until the test lets go); empty: none.
+    std::string HoldAtRequest;
     int Listener = -1;
     std::atomic<int> Accepted{0};
     std::atomic<bool> Holding{false};   // the held connection has arrived
@@ -39,6 +42,8 @@ struct RelayedConnection {
     int Client;
     int Server;
     bool Held;
+    std::string Waiting;  // what the program sent since its connection was held, passed on at the release
+    std::string Recent;   // the end of what the program sent, so that a request split between reads is seen
 };
 
 static int ConnectUnix(const std::string& Path) {
@@ -53,17 +58,34 @@ static int ConnectUnix(const std::string& Path) {
     return Socket;
 }
 
-// Copies what one side sent to the other; false when either side is done.
-static bool PassOn(int From, int To) {
-    char Buffer[16384];
-    ssize_t Got = read(From, Buffer, sizeof Buffer);
-    if (Got <= 0) return false;
-    for (ssize_t Done = 0; Done < Got;) {
-        ssize_t Sent = send(To, Buffer + Done, static_cast<std::size_t>(Got - Done), MSG_NOSIGNAL);
+static bool SendAll(int To, const char* Bytes, std::size_t Count) {
+    for (std::size_t Done = 0; Done < Count;) {
+        ssize_t Sent = send(To, Bytes + Done, Count - Done, MSG_NOSIGNAL);
         if (Sent <= 0) return false;
-        Done += Sent;
+        Done += static_cast<std::size_t>(Sent);
     }
     return true;
+}
+
+// Copies what one side sent to the other; false when either side is done.
+// What the program sends from the request to hold on waits for the release.
+static bool PassOn(ConnectionRelay& Relay, RelayedConnection& Connection, bool FromClient) {
+    char Buffer[16384];
+    ssize_t Got = read(FromClient ? Connection.Client : Connection.Server, Buffer, sizeof Buffer);
+    if (Got <= 0) return false;
+    std::size_t Count = static_cast<std::size_t>(Got);
+    if (FromClient && !Relay.HoldAtRequest.empty() && !Relay.Holding) {
+        Connection.Recent.append(Buffer, Count);
+        if (Connection.Recent.find(Relay.HoldAtRequest) != std::string::npos) {
+            Connection.Held = true;
+            Connection.Waiting.assign(Buffer, Count);
+            Relay.Holding = true;
+            return true;
+        }
+        if (Connection.Recent.size() > Relay.HoldAtRequest.size())
+            Connection.Recent.erase(0, Connection.Recent.size() - Relay.HoldAtRequest.size());
+    }
+    return SendAll(FromClient ? Connection.Server : Connection.Client, Buffer, Count);
 }
 
 static void RunRelay(ConnectionRelay* Relay) {
@@ -73,6 +95,10 @@ static void RunRelay(ConnectionRelay* Relay) {
         std::vector<std::size_t> Owner = {0};
         for (std::size_t Index = 0; Index < Connections.size(); ++Index) {
             if (Connections[Index].Held && !Relay->Released) continue;
+            if (!Connections[Index].Waiting.empty()) {
+                SendAll(Connections[Index].Server, Connections[Index].Waiting.data(), Connections[Index].Waiting.size());
+                Connections[Index].Waiting.clear();
+            }
             Watched.push_back({Connections[Index].Client, POLLIN, 0});
             Watched.push_back({Connections[Index].Server, POLLIN, 0});
             Owner.push_back(Index);
@@ -83,9 +109,7 @@ static void RunRelay(ConnectionRelay* Relay) {
         for (std::size_t Slot = 1; Slot < Watched.size(); ++Slot) {
             if (Watched[Slot].revents == 0 || Finished[Owner[Slot]]) continue;
             RelayedConnection& Connection = Connections[Owner[Slot]];
-            bool FromClient = Watched[Slot].fd == Connection.Client;
-            if (!PassOn(Watched[Slot].fd, FromClient ? Connection.Server : Connection.Client))
-                Finished[Owner[Slot]] = true;
+            if (!PassOn(*Relay, Connection, Watched[Slot].fd == Connection.Client)) Finished[Owner[Slot]] = true;
         }
         for (std::size_t Index = Connections.size(); Index-- > 0;)
             if (Finished[Index]) {
@@ -102,7 +126,7 @@ static void RunRelay(ConnectionRelay* Relay) {
                 continue;
             }
             bool Held = ++Relay->Accepted == Relay->HoldNumber;
-            Connections.push_back({Client, Server, Held});
+            Connections.push_back({Client, Server, Held, {}, {}});
             if (Held) Relay->Holding = true;
         }
     }
@@ -113,10 +137,12 @@ static void RunRelay(ConnectionRelay* Relay) {
 }
 
 // Start it only once the program runs: the program is forked from this process.
-static bool StartRelay(ConnectionRelay& Relay, const std::string& Path, const std::string& Upstream, int HoldNumber) {
+static bool StartRelay(ConnectionRelay& Relay, const std::string& Path, const std::string& Upstream, int HoldNumber,
+                       const std::string& HoldAtRequest = {}) {
     Relay.Path = Path;
     Relay.Upstream = Upstream;
     Relay.HoldNumber = HoldNumber;
+    Relay.HoldAtRequest = HoldAtRequest;
     Relay.Listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un Address = {};
     Address.sun_family = AF_UNIX;
@@ -204,8 +230,8 @@ TEST_F(ReportPrint, WorkedExampleReachesThePaperByteForByte) {
     StartAtMenu(Session, PrintOptions(RelayPath()));
     ConnectionRelay Relay;
     RelayGuard Guard{Relay};
-    // Two printer tests, then the job: holding the job keeps the progress window up.
-    ASSERT_TRUE(StartRelay(Relay, RelayPath(), Socket(), 3));
+    // Holding the job's document keeps the progress window up.
+    ASSERT_TRUE(StartRelay(Relay, RelayPath(), Socket(), 0, "POST /printers/"));
     TypeText(Session, "P");
     ASSERT_TRUE(WaitUntil(Session, [&](TerminalSession& S) { return Relay.Holding && ScreenShows(S, "Verar."); }))
         << ScreenDump(Session);

@@ -144,29 +144,18 @@ inline void AnswerHaltQuestion(TerminalSession& Session, const std::string& Answ
 
 class PrintServerTest : public testing::Test {
 protected:
-    static inline PrintServer Server;
-    static inline std::string SkipReason;
-    static inline std::string StartFailure;
+    static inline SuitePrintServer Suite;
+    static inline PrintServer& Server = Suite.Server;
 
     static std::string Socket() { return Server.Socket; }
     static std::string JobFile() { return Server.JobFile(); }
 
-    static void SetUpTestSuite() {
-        StartFailure.clear();
-        SkipReason = PrintServerUnavailable();
-        if (SkipReason.empty()) StartPrintServer(Server, &StartFailure);
-    }
+    static void SetUpTestSuite() { StartSuitePrintServer(Suite); }
 
-    static void TearDownTestSuite() {
-        const testing::TestSuite* Suite = testing::UnitTest::GetInstance()->current_test_suite();
-        RemovePrintServer(Server, !StartFailure.empty() || !Suite || !Suite->Passed());
-    }
+    static void TearDownTestSuite() { RemoveSuitePrintServer(Suite); }
 
     void SetUp() override {
-        if (!SkipReason.empty()) {
-            SKIP_TEST_UNLESS_REQUIRED(SkipReason);
-        }
-        ASSERT_TRUE(StartFailure.empty()) << StartFailure;
+        REQUIRE_SUITE_PRINT_SERVER(Suite);
         std::error_code Ignored;
         std::filesystem::remove(JobFile(), Ignored);
         JobsBefore = CountJobs(true);

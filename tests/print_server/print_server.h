@@ -2,6 +2,8 @@
 // beside this header (they need root). Shared by the printer tests and the
 // end-to-end tests; KIVORA_SOURCE_DIR names the source tree.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,3 +83,32 @@ inline void RemovePrintServer(PrintServer& Server, bool KeepFiles) {
         RunQuietly("rm -rf " + Server.Dir);
     Server.Dir.clear();
 }
+
+// One server for a whole test suite: started before its first test and
+// removed after its last (kept, with its logs, after a failure).
+struct SuitePrintServer {
+    PrintServer Server;
+    std::string Unavailable;  // why it cannot run here; empty when it can
+    std::string Failure;      // why it did not start; empty when it did
+};
+
+inline void StartSuitePrintServer(SuitePrintServer& Suite) {
+    Suite.Failure.clear();
+    Suite.Unavailable = PrintServerUnavailable();
+    if (Suite.Unavailable.empty()) StartPrintServer(Suite.Server, &Suite.Failure);
+}
+
+inline void RemoveSuitePrintServer(SuitePrintServer& Suite) {
+    const testing::TestSuite* Running = testing::UnitTest::GetInstance()->current_test_suite();
+    RemovePrintServer(Suite.Server, !Suite.Failure.empty() || !Running || !Running->Passed());
+}
+
+// For a test's SetUp: skips the test (or fails it where every test must run)
+// when the server cannot run here, and fails it when the server did not start.
+#define REQUIRE_SUITE_PRINT_SERVER(Suite)                     \
+    do {                                                      \
+        if (!(Suite).Unavailable.empty()) {                   \
+            SKIP_TEST_UNLESS_REQUIRED((Suite).Unavailable);   \
+        }                                                     \
+        ASSERT_TRUE((Suite).Failure.empty()) << (Suite).Failure; \
+    } while (0)

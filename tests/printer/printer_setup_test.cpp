@@ -12,24 +12,17 @@
 #include "console/printer.h"
 #include "tests/print_server/print_server.h"
 
-static PrintServer SetupServer;
-static std::string SetupSkip, SetupFailure;
+static SuitePrintServer SetupSuite;
+static PrintServer& SetupServer = SetupSuite.Server;
 
 class PrinterSetupTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        SetupSkip = PrintServerUnavailable();
-        if (SetupSkip.empty()) StartPrintServer(SetupServer, &SetupFailure);
-    }
+    static void SetUpTestSuite() { StartSuitePrintServer(SetupSuite); }
 
-    static void TearDownTestSuite() {
-        const testing::TestSuite* Suite = testing::UnitTest::GetInstance()->current_test_suite();
-        RemovePrintServer(SetupServer, !SetupFailure.empty() || !Suite || !Suite->Passed());
-    }
+    static void TearDownTestSuite() { RemoveSuitePrintServer(SetupSuite); }
 
     void SetUp() override {
-        if (!SetupSkip.empty()) GTEST_SKIP() << SetupSkip;
-        ASSERT_TRUE(SetupFailure.empty()) << SetupFailure;
+        REQUIRE_SUITE_PRINT_SERVER(SetupSuite);
         // Only the private server counts, with none of the account's own choices.
         setenv("CUPS_SERVER", SetupServer.Socket.c_str(), 1);
         setenv("HOME", SetupServer.Dir.c_str(), 1);

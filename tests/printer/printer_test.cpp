@@ -27,9 +27,8 @@
 
 static const char QueueName[] = "kivora-test";
 
-static PrintServer Server;         // the private server; Server.Dir holds everything of it
-static std::string SkipReason;    // set when this machine cannot run the server
-static std::string StartFailure;  // set when the server should have started and did not
+static SuitePrintServer Suite;
+static PrintServer& Server = Suite.Server;  // the private server; Server.Dir holds everything of it
 
 
 static std::string OutputPath() { return Server.JobFile(); }
@@ -88,8 +87,8 @@ static double SecondsSince(std::chrono::steady_clock::time_point Start) {
 class PrinterTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SkipReason = PrintServerUnavailable();
-        if (!SkipReason.empty() || !StartPrintServer(Server, &StartFailure)) return;
+        StartSuitePrintServer(Suite);
+        if (!Suite.Unavailable.empty() || !Suite.Failure.empty()) return;
         // Only the private server and its default queue count, whatever the
         // account running the tests has chosen.
         setenv("CUPS_SERVER", Server.Socket.c_str(), 1);
@@ -98,17 +97,10 @@ protected:
         unsetenv("LPDEST");
     }
 
-    static void TearDownTestSuite() {
-        // After a failure the server's folder stays, with its logs.
-        const testing::TestSuite* Suite = testing::UnitTest::GetInstance()->current_test_suite();
-        RemovePrintServer(Server, !StartFailure.empty() || !Suite || !Suite->Passed());
-    }
+    static void TearDownTestSuite() { RemoveSuitePrintServer(Suite); }
 
     void SetUp() override {
-        if (!SkipReason.empty()) {
-            SKIP_TEST_UNLESS_REQUIRED(SkipReason);
-        }
-        ASSERT_TRUE(StartFailure.empty()) << StartFailure;
+        REQUIRE_SUITE_PRINT_SERVER(Suite);
         setenv("CUPS_SERVER", Server.Socket.c_str(), 1);
     }
 };
