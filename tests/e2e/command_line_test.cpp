@@ -126,6 +126,8 @@ struct FormCase {
     const char* Out;
     const char* Err;
 };
+// Test listings show the case's name.
+static void PrintTo(const FormCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 const FormCase FormCases[] = {
     {"Help", {"--help"}, Profile::None, "", 0, "Usage: kivora ", ""},

@@ -74,6 +74,8 @@ struct StopCase {
     const char* Name;
     int Signal;
 };
+// Test listings show the case's name.
+static void PrintTo(const StopCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class StoppedAtTheMenu : public testing::TestWithParam<StopCase> {};
 

@@ -18,6 +18,8 @@ struct StraySignal {
     int ExitCode;
     bool IsBreak;
 };
+// Test listings show the case's name.
+static void PrintTo(const StraySignal& Case, std::ostream* Out) { *Out << Case.Name; }
 
 static bool ShowsBreak(TerminalSession& Session) {
     for (int Row = 1; Row <= 25; ++Row)

@@ -38,10 +38,19 @@ struct CheckCase {
 static void PrintTo(const CheckCase& Case, std::ostream* Stream) { *Stream << Case.Name; }
 
 // The output with its wrapped lines joined again.
-static std::string Unwrapped(std::string Text) {
-    const std::string Break = "\n" + std::string(14, ' ');
-    for (std::size_t At; (At = Text.find(Break)) != std::string::npos;) Text.replace(At, Break.size(), " ");
-    return Text;
+static std::string Unwrapped(const std::string& Text) {
+    std::string Break(15, ' ');
+    Break[0] = '\n';
+    std::string Joined;
+    for (std::size_t At = 0; At < Text.size(); ++At) {
+        if (Text.compare(At, Break.size(), Break) == 0) {
+            Joined += ' ';
+            At += Break.size() - 1;
+        } else {
+            Joined += Text[At];
+        }
+    }
+    return Joined;
 }
 
 class PrinterCheck : public testing::TestWithParam<CheckCase> {};

@@ -26,6 +26,8 @@ struct NameKind {
     int OpenError;    // 0: opens
     int CreateError;  // 0: created or emptied
 };
+// Test listings show the case's name.
+static void PrintTo(const NameKind& Case, std::ostream* Out) { *Out << Case.Name; }
 
 void MakeNothing() {}
 void MakeRegular() { WriteFileBytes("f", "contents"); }

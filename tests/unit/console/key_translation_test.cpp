@@ -27,7 +27,10 @@ std::string Describe(const std::vector<PcKey>& Keys) {
 
 std::string Hex(const std::string& Bytes) {
     std::string Text;
-    for (unsigned char Byte : Bytes) Text += (Text.empty() ? "" : " ") + std::to_string(Byte);
+    for (unsigned char Byte : Bytes) {
+        if (!Text.empty()) Text += ' ';
+        Text += std::to_string(Byte);
+    }
     return Text;
 }
 

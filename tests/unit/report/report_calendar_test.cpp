@@ -13,6 +13,8 @@ struct TextCase {
     std::string Input;
     std::string Expected;
 };
+// Test listings show the case's name.
+static void PrintTo(const TextCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class CalendarEscape : public testing::TestWithParam<TextCase> {};
 

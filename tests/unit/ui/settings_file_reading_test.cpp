@@ -13,6 +13,8 @@ struct ReadingCase {
     const char* Name;
     std::string Text;
 };
+// Test listings show the case's name.
+static void PrintTo(const ReadingCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 std::string Lines(const std::string& Line1, const std::string& Line3, const std::string& Line8) {
     return Line1 + "\r\n4\r\n" + Line3 + "\r\nr4\r\nr5\r\n30\r\n113\r\n" + Line8 + "\r\nZ\r\n";
