@@ -10,6 +10,7 @@
 #include "console/code_page_437.h"
 #include "report/report_figures.h"
 #include "report/report_texts.h"
+#include "report/timeline.h"
 
 static constexpr std::size_t LineOctets = 75;
 static constexpr int DaysPerMonthOfPregnancy = 28;
@@ -100,7 +101,7 @@ static std::vector<CalendarEvent> PregnancyEvents(const PregnancyRecord& Record)
                           FirstSentenceOfMonth(Month)});
     }
     Events.push_back({ReportFigures.DueDate, "due",
-                      std::string("Baby due (") + (Record.UseNaegele != 0 ? "Naegele" : "Mittendorf") + " estimate)",
+                      std::string("Baby due (") + DueRuleLabel(Record.UseNaegele),
                       "The estimated due date: most babies are born within a week of their due date."});
     std::stable_sort(Events.begin(), Events.end(),
                      [](const CalendarEvent& A, const CalendarEvent& B) { return A.Date < B.Date; });

@@ -16,6 +16,8 @@ static bool IsBar(int Position) {
     return std::find(std::begin(BarPositions), std::end(BarPositions), Position) != std::end(BarPositions);
 }
 
+const char* DueRuleLabel(uint8_t UseNaegele) { return UseNaegele != 0 ? "Naegele estimate)" : "Mittendorf estimate)"; }
+
 int TimelineLength(uint8_t UseNaegele, uint8_t FirstChild) { return (UseNaegele == 0 && FirstChild != 0) ? 41 : 40; }
 
 static std::string Blanks(int Count) { return std::string(static_cast<std::size_t>(std::max(Count, 0)), ' '); }
@@ -51,7 +53,7 @@ void DrawTimeline(int16_t Week, uint8_t UseNaegele, uint8_t FirstChild) {
         if (IsBar(P))
             Row += '|';
         else if (P == L)
-            Row += std::string("DUE (") + (UseNaegele != 0 ? "Naegele estimate)" : "Mittendorf estimate)");
+            Row += std::string("DUE (") + DueRuleLabel(UseNaegele);
         else
             Row += ' ';
     }

@@ -12,6 +12,8 @@ inline constexpr int16_t LargestTimelineWeek = 71;
 // The due week: 41 under the first-child rule (UseNaegele 0, FirstChild
 // non-zero), 40 otherwise.
 int TimelineLength(uint8_t UseNaegele, uint8_t FirstChild);
+// The due-date rule as the due label names it, closing bracket included.
+const char* DueRuleLabel(uint8_t UseNaegele);
 // Writes the chart to the ReportDevice (short date style in force), reading
 // the trimester starts and the due date from ReportFigures.
 void DrawTimeline(int16_t Week, uint8_t UseNaegele, uint8_t FirstChild);
