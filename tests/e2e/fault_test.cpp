@@ -152,8 +152,9 @@ static std::string Joined(const std::vector<std::string>& Names) {
 // screen: Enter for the set-today questions (there Esc only clears the
 // answer), a blank for the help window (an Esc that arrived at the menu
 // instead would open help again), Esc for the rest. The keys go out at least
-// 300 ms apart, longer than the program waits for the rest of a character:
-// a key lost to a stray byte left by the storm cannot take the next with it.
+// 300 ms apart, longer than the program waits for the rest of a key sequence
+// or a character, so each is read on its own, after whatever the storm left
+// unfinished has been refused.
 static bool ReturnToMenu(TerminalSession& Session) {
     for (int Turn = 0; Turn < 60; ++Turn) {
         WaitForQuiet(Session, 300);
