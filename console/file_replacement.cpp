@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/run_time_error.h"
+
 // Why a name that exists is no regular file.
-static int KindError(mode_t Mode) { return S_ISDIR(Mode) ? EISDIR : EEXIST; }
+static int KindError(mode_t Mode) { return S_ISDIR(Mode) ? EISDIR : NotARegularFileError; }
 
 int OpenRegularFile(const char* Name, int Access, int& Error) {
     // Looked at before it is opened: opening a FIFO or a device can wait, or
@@ -22,7 +24,7 @@ int OpenRegularFile(const char* Name, int Access, int& Error) {
     if (stat(Name, &Before) != 0) {
         Error = errno;
         struct stat Link;
-        if (Error == ENOENT && lstat(Name, &Link) == 0) Error = EEXIST;  // a link that leads nowhere
+        if (Error == ENOENT && lstat(Name, &Link) == 0) Error = NotARegularFileError;  // a link that leads nowhere
         return -1;
     }
     if (!S_ISREG(Before.st_mode)) {

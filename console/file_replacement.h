@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-// Reasons, as errno values, for a name that is not a regular file: EISDIR for
-// a directory (or a link to one), EEXIST for a FIFO, device, socket or
-// dangling link; ENOENT when nothing at all has the name.
+// Reasons for a name that is not a regular file: EISDIR for a directory (or a
+// link to one), NotARegularFileError (run_time_error.h) for a FIFO, device,
+// socket or dangling link; ENOENT when nothing at all has the name.
 
 // Opens the existing regular file Name is or links to, with Access O_RDONLY,
 // O_WRONLY or O_RDWR; -1 with Error set otherwise (including open's own

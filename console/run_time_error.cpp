@@ -9,8 +9,11 @@
 
 void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber) {
     BackendStop(false);
+    const char* Reason = ErrorNumber == NotARegularFileError ? "not a regular file"
+                         : ErrorNumber                        ? std::strerror(ErrorNumber)
+                                                              : "failed";
     std::string Line = "kivora: run-time error: cannot " + std::string(Operation) + " " + std::string(Target) + ": " +
-                       (ErrorNumber ? std::strerror(ErrorNumber) : "failed") + "\n";
+                       Reason + "\n";
     std::fputs(Line.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(RunTimeErrorExitCode);

@@ -144,19 +144,19 @@ const std::string CannotCreate = "kivora: run-time error: cannot create kivora.d
 
 std::vector<HostileCase> HostileCases() {
     return {
-        {"DataFifo", [](const Places& P) { mkfifo(In(P, "kivora.dat").c_str(), 0644); }, CannotCreate + "File exists"},
+        {"DataFifo", [](const Places& P) { mkfifo(In(P, "kivora.dat").c_str(), 0644); }, CannotCreate + "not a regular file"},
         {"DataLinkToFifo",
          [](const Places& P) {
              mkfifo(Out(P, "fifo").c_str(), 0644);
              symlink(Out(P, "fifo").c_str(), In(P, "kivora.dat").c_str());
          },
-         CannotCreate + "File exists"},
+         CannotCreate + "not a regular file"},
         {"DataLinkToDevZero", [](const Places& P) { symlink("/dev/zero", In(P, "kivora.dat").c_str()); },
-         CannotCreate + "File exists"},
+         CannotCreate + "not a regular file"},
         {"DataDirectory", [](const Places& P) { mkdir(In(P, "kivora.dat").c_str(), 0755); },
          CannotCreate + "Is a directory"},
         {"DataDanglingLink", [](const Places& P) { symlink(Out(P, "missing").c_str(), In(P, "kivora.dat").c_str()); },
-         CannotCreate + "File exists"},
+         CannotCreate + "not a regular file"},
         {"DataReadOnly",
          [](const Places& P) {
              Write(In(P, "kivora.dat"), ResolvedProfile());

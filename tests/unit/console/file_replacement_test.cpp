@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "console/file_replacement.h"
+#include "console/run_time_error.h"
 #include "tests/unit/test_files.h"
 
 namespace fs = std::filesystem;
@@ -59,13 +60,13 @@ void MakeSocket() {
 const NameKind NameKinds[] = {
     {"Missing", MakeNothing, ENOENT, 0},
     {"Regular", MakeRegular, 0, 0},
-    {"Fifo", MakeFifo, EEXIST, EEXIST},
-    {"LinkToFifo", MakeLinkToFifo, EEXIST, EEXIST},
-    {"LinkToDevZero", MakeLinkToDevice, EEXIST, EEXIST},
+    {"Fifo", MakeFifo, NotARegularFileError, NotARegularFileError},
+    {"LinkToFifo", MakeLinkToFifo, NotARegularFileError, NotARegularFileError},
+    {"LinkToDevZero", MakeLinkToDevice, NotARegularFileError, NotARegularFileError},
     {"Directory", MakeDirectory, EISDIR, EISDIR},
     {"LinkToDirectory", MakeLinkToDirectory, EISDIR, EISDIR},
-    {"DanglingLink", MakeDanglingLink, EEXIST, EEXIST},
-    {"Socket", MakeSocket, EEXIST, EEXIST},
+    {"DanglingLink", MakeDanglingLink, NotARegularFileError, NotARegularFileError},
+    {"Socket", MakeSocket, NotARegularFileError, NotARegularFileError},
     {"LinkToRegular", MakeLinkToRegular, 0, 0},
 };
 
