@@ -165,8 +165,9 @@ TEST_F(SettingsTest, SavingKeepsTheFilePermissions) {
 }
 
 TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
-    WriteFileBytes("Kivora.DEF", DefaultFile);
-    // The new file cannot be made: the user may write the file but not the directory.
+    // A directory the user may not write to: a file the user may write is
+    // rewritten in place, a read-only one is a file that cannot be created.
+    WriteFileBytes("Kivora.DEF", std::string(400, 'x'));
     chmod("Kivora.DEF", 0666);
     chmod(".", 0555);
     EXPECT_EQ(RunUnprivileged([] {
@@ -175,6 +176,20 @@ TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
               }),
               0);
     chmod(".", 0700);
+    Settings = DefaultSettings();
+    LoadSettings();
+    ExpectSettings(Settings, Unusual());
+    EXPECT_LT(ReadFileBytes("Kivora.DEF").size(), 100u) << "the old, longer text is cut off";
+    WriteFileBytes("Kivora.DEF", DefaultFile);
+    chmod("Kivora.DEF", 0444);
+    chmod(".", 0555);
+    EXPECT_EQ(RunUnprivileged([] {
+                  SaveSettings();
+                  return 0;
+              }),
+              0);
+    chmod(".", 0700);
+    chmod("Kivora.DEF", 0644);
     EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
 
     std::filesystem::remove("Kivora.DEF");
