@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "report/report_texts.h"
+#include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_P(CommandLineForm, StatusAndOutputs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CommandLineForm, testing::ValuesIn(FormCases),
-                         [](const testing::TestParamInfo<FormCase>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());
 
 // ---- the text report ----
 

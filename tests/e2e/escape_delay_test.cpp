@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "console/key_translation.h"
+#include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
 
 using Clock = std::chrono::steady_clock;
@@ -55,7 +56,7 @@ TEST_P(SplitArrow, SixtyMillisecondsApartIsStillTheArrow) {
 INSTANTIATE_TEST_SUITE_P(EscapeDelay, SplitArrow,
                          testing::Values(SplitKey{"ApplicationModeAfterO", "\033O", "D"},
                                          SplitKey{"AnsiAfterBracket", "\033[", "D"}),
-                         [](const testing::TestParamInfo<SplitKey>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());
 
 struct EscapeTiming {
     const char* Name;
@@ -93,4 +94,4 @@ INSTANTIATE_TEST_SUITE_P(EscapeDelay, LoneEscape,
                                                       DefaultEscapeDelayMilliseconds + 450},
                                          EscapeTiming{"FromEscDelay", "500", 495, 1100},
                                          EscapeTiming{"ZeroFromEscDelay", "0", 0, 450}),
-                         [](const testing::TestParamInfo<EscapeTiming>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/fault_support.h"
 #include "tests/e2e/terminal_harness.h"
@@ -278,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Fault, FaultDiskFull,
                                                       "kivora.dat"},
                                          // The profile must grow from nothing to 152 bytes.
                                          DiskFullCase{"FreshProfileDoesNotFit", false, false, 100, "kivora.dat"}),
-                         [](const testing::TestParamInfo<DiskFullCase>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());
 
 // ---------------------------------------------------------------------------
 // 2. The data file taken away between start-up and the installation's save.

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
 
 namespace fs = std::filesystem;
@@ -296,7 +297,7 @@ TEST_P(HostileFiles, NeverHangsAndTouchesOnlyItsFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, testing::ValuesIn(HostileCases()),
-                         [](const testing::TestParamInfo<HostileCase>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());
 
 // ---------------------------------------------------------------------------
 // Two programs in one directory, saving at the same moment: neither fails,

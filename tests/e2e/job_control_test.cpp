@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -91,7 +92,7 @@ TEST_P(StoppedAtTheMenu, GivesTheTerminalBackAndDrawsEveryCellAgain) {
 INSTANTIATE_TEST_SUITE_P(JobControl, StoppedAtTheMenu,
                          testing::Values(StopCase{"TerminalStop", SIGTSTP}, StopCase{"BackgroundRead", SIGTTIN},
                                          StopCase{"BackgroundWrite", SIGTTOU}),
-                         [](const testing::TestParamInfo<StopCase>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());
 
 // Stopped while a name is typed: afterwards the field shows what was typed,
 // and what is typed next goes on from the cursor in the field's colours.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "report/report_texts.h"
+#include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -140,4 +141,4 @@ INSTANTIATE_TEST_SUITE_P(ReportView, ViewHalt,
                          testing::Values(ViewHaltCase{"KeyRightAfterV", false, 'y'},
                                          ViewHaltCase{"KeyAfterTheFirstPage", true, 'y'},
                                          ViewHaltCase{"KeyAfterTheFirstPageAnsweredNo", true, 'n'}),
-                         [](const testing::TestParamInfo<ViewHaltCase>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());

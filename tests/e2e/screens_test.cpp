@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NoticeKeyCase{"CapitalV", [](TerminalSession& S) { TypeText(S, "V"); }},
                     NoticeKeyCase{"SmallP", [](TerminalSession& S) { TypeText(S, "p"); }},
                     NoticeKeyCase{"DownArrow", [](TerminalSession& S) { PressDown(S); }}),
-    [](const testing::TestParamInfo<NoticeKeyCase>& Info) { return std::string(Info.param.Name); });
+    NamedAfterCase());
 
 // Set today: the window's texts, each answer echoed at column 14 of its line
 // (screen column 21), and the date the menu shows afterwards.
@@ -229,4 +230,4 @@ INSTANTIATE_TEST_SUITE_P(
                     SetTodayCase{"Year5Is2005", "", "", "5", "  Month [ 3]:3", "    Day [ 4]:4", "03/04/05"},
                     SetTodayCase{"Year60Refused", "", "", "60", "  Month [ 3]:3", "    Day [ 4]:4", "03/04/91"},
                     SetTodayCase{"Month13Ignored", "13", "", "", "  Month [ 3]:3", "    Day [ 4]:4", "03/04/91"}),
-    [](const testing::TestParamInfo<SetTodayCase>& Info) { return std::string(Info.param.Name); });
+    NamedAfterCase());

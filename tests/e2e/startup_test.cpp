@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuKeyCase{"F10", [](TerminalSession& S) { PressFunctionKey(S, 10); }, 2, "[ Help ]"},
                     MenuKeyCase{"CtrlA", [](TerminalSession& S) { PressCtrl(S, 'a'); }, 2, "[ Help ]"},
                     MenuKeyCase{"EAcute", [](TerminalSession& S) { TypeText(S, "\xC3\xA9"); }, 2, "[ Help ]"}),
-    [](const testing::TestParamInfo<MenuKeyCase>& Info) { return std::string(Info.param.Name); });
+    NamedAfterCase());
 
 // Keys whose codes are no command: each opens the help window (which first
 // throws away whatever was typed ahead).
@@ -310,4 +311,4 @@ TEST_P(EndedFromOutside, BreakShowsCaretCAndRestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Startup, EndedFromOutside,
                          testing::Values(BreakCase{"Interrupt", false}, BreakCase{"CtrlBackslash", true}),
-                         [](const testing::TestParamInfo<BreakCase>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
 
 struct StrayByte {
@@ -34,4 +35,4 @@ TEST_P(StrayByteAtMenu, DoesNotSwallowTheKeyAfterIt) {
 INSTANTIATE_TEST_SUITE_P(StrayBytes, StrayByteAtMenu,
                          testing::Values(StrayByte{"LeadByteC4", '\xC4'}, StrayByte{"ContinuationByte80", '\x80'},
                                          StrayByte{"NeverUsedByteFF", '\xFF'}, StrayByte{"Latin1EAcuteE9", '\xE9'}),
-                         [](const testing::TestParamInfo<StrayByte>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending("FirstRealTime", SIGRTMIN), Ending("LastRealTime", SIGRTMAX),
                     StraySignal{"Interrupt", SIGINT, 130, true}, StraySignal{"Quit", SIGQUIT, 131, true},
                     StraySignal{"CtrlBackslash", 0, 130, true}),
-    [](const testing::TestParamInfo<StraySignal>& Info) { return std::string(Info.param.Name); });
+    NamedAfterCase());
 
 // SIGXFSZ ignored by whoever started the program (so that a full disk or a
 // size limit is reported as a write error) stays ignored: the program goes on.
@@ -113,4 +114,4 @@ INSTANTIATE_TEST_SUITE_P(StraySignals, EndedByFault,
                                          Fault("FloatingPoint", SIGFPE)
 #endif
                                              ),
-                         [](const testing::TestParamInfo<StraySignal>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
 
 struct CursorMove {
@@ -39,7 +40,7 @@ TEST_P(FieldCursorMove, SendsTheShortestMove) {
 INSTANTIATE_TEST_SUITE_P(TerminalCost, FieldCursorMove,
                          testing::Values(CursorMove{"Left", PressLeft, 23, "\b"},
                                          CursorMove{"Home", PressHome, 21, "\b\b\b"}),
-                         [](const testing::TestParamInfo<CursorMove>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());
 
 // Context switches of the process so far: each time it slept and woke up again.
 static long ContextSwitches(const TerminalSession& Session) {

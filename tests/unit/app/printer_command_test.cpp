@@ -9,6 +9,7 @@
 
 #include "app/printer_command.h"
 #include "console/printer_capture.h"
+#include "tests/case_names.h"
 #include "tests/unit/test_files.h"
 
 static PrinterSetup ReadyFilterQueue() {
@@ -135,4 +136,4 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   std::string(60, ' '), 1, {"no print server answers", "CUPS_SERVER"}},
         CheckCase{"NoLibrary", [] { return PrinterSetup{}; }, std::string(60, ' '), 1, {"libcups"}}),
-    [](const testing::TestParamInfo<CheckCase>& Info) { return std::string(Info.param.Name); });
+    NamedAfterCase());

@@ -16,6 +16,7 @@
 
 #include "console/file_replacement.h"
 #include "console/run_time_error.h"
+#include "tests/case_names.h"
 #include "tests/unit/test_files.h"
 
 namespace fs = std::filesystem;
@@ -125,7 +126,7 @@ TEST_P(FileKinds, OnlyARegularFileIsCreatedOrEmptied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(File, FileKinds, testing::ValuesIn(NameKinds),
-                         [](const testing::TestParamInfo<NameKind>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());
 
 namespace {
 class FileReplacement : public testing::Test {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/printer_text_job.h"
+#include "tests/case_names.h"
 
 struct TextCase {
     const char* Name;
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"ControlBytesAsTheirGlyphs", std::string("\x01\x00x", 3), "\xe2\x98\xba x\n", true},
                     TextCase{"BlanksAndLineEndsOnly", std::string("\r\n  \r\n\0\f\r\n", 9), "\n  \n \n", false},
                     TextCase{"Empty", "", "", false}),
-    [](const testing::TestParamInfo<TextCase>& Info) { return std::string(Info.param.Name); });
+    NamedAfterCase());
 
 static std::string Lines(int Count, int Width) {
     std::string Bytes;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/report_calendar.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, CalendarEscape,
                                          TextCase{"Backslash", "a\\b", "a\\\\b"},
                                          TextCase{"LineEnd", "a\nb", "a\\nb"},
                                          TextCase{"Utf8Untouched", "Am\xC3\xA9lie", "Am\xC3\xA9lie"}),
-                         [](const testing::TestParamInfo<TextCase>& Info) { return std::string(Info.param.Name); });
+                         NamedAfterCase());
 
 const std::string E = "\xC3\xA9";  // é, two octets
 
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                              std::string(74, 'a') + "\r\n " + E + "b\r\n"},
                     TextCase{"Utf8EndingAt75Stays", std::string(73, 'a') + E + "b",
                              std::string(73, 'a') + E + "\r\n b\r\n"}),
-    [](const testing::TestParamInfo<TextCase>& Info) { return std::string(Info.param.Name); });
+    NamedAfterCase());
 
 TEST(CalendarMonthSentence, FirstSentenceWithTheApostrophe) {
     EXPECT_EQ(FirstSentenceOfMonth(3), "During the third month, at about 10 weeks, the embryo becomes a fetus.");

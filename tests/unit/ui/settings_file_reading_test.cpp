@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/case_names.h"
 #include "tests/unit/test_files.h"
 #include "ui/settings.h"
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Line 8's carriage return is byte 4096, its line feed the first of the next read.
                     ReadingCase{"LineEndSplitByTheFirstBlock", Lines("2", std::string(4068, 'a'), "27")},
                     ReadingCase{"NinthLineFirstInTheSecondBlock", Lines("2", std::string(4067, 'a'), "27")}),
-    [](const testing::TestParamInfo<ReadingCase>& Info) { return std::string(Info.param.Name); });
+    NamedAfterCase());
 
 TEST(SettingsFileReadingCost, TailAfterTheNinthLineIsNotRead) {
     TempDirectory Directory;

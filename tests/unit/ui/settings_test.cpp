@@ -164,11 +164,9 @@ TEST_F(SettingsTest, SavingKeepsTheFilePermissions) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
-    // A directory the user may not write to: a file the user may write is
-    // rewritten in place, a read-only one is a file that cannot be created.
-    WriteFileBytes("Kivora.DEF", std::string(400, 'x'));
-    chmod("Kivora.DEF", 0666);
+// Saves as a user who may not write to the directory, so that no new file
+// can be made beside Kivora.DEF.
+static void SaveInALockedDirectory() {
     chmod(".", 0555);
     EXPECT_EQ(RunUnprivileged([] {
                   SaveSettings();
@@ -176,19 +174,21 @@ TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
               }),
               0);
     chmod(".", 0700);
+}
+
+TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
+    // A directory the user may not write to: a file the user may write is
+    // rewritten in place, a read-only one is a file that cannot be created.
+    WriteFileBytes("Kivora.DEF", std::string(400, 'x'));
+    chmod("Kivora.DEF", 0666);
+    SaveInALockedDirectory();
     Settings = DefaultSettings();
     LoadSettings();
     ExpectSettings(Settings, Unusual());
     EXPECT_LT(ReadFileBytes("Kivora.DEF").size(), 100u) << "the old, longer text is cut off";
     WriteFileBytes("Kivora.DEF", DefaultFile);
     chmod("Kivora.DEF", 0444);
-    chmod(".", 0555);
-    EXPECT_EQ(RunUnprivileged([] {
-                  SaveSettings();
-                  return 0;
-              }),
-              0);
-    chmod(".", 0700);
+    SaveInALockedDirectory();
     chmod("Kivora.DEF", 0644);
     EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
 
