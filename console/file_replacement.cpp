@@ -228,3 +228,11 @@ ReplaceResult ReplaceFile(const char* Name, int OldFile, std::string_view Head, 
     Error = 0;
     return ReplaceResult::Replaced;
 }
+
+bool RewriteInPlace(int File, std::string_view Head, bool KeepRest, int& Error) {
+    if (WriteAt(File, Head.data(), Head.size(), 0) &&
+        (KeepRest || ftruncate(File, static_cast<off_t>(Head.size())) == 0))
+        return true;
+    Error = errno ? errno : EIO;
+    return false;
+}

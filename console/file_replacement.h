@@ -56,3 +56,9 @@ enum class ReplaceResult {
 // first Head.size() follow Head, as many as the file held when the save
 // began, holes kept as holes. Error holds errno for the failed step.
 ReplaceResult ReplaceFile(const char* Name, int OldFile, std::string_view Head, bool CarryRest, int& Error);
+
+// The way left where ReplaceFile could create no temporary file (a directory
+// the user may not write to): Head is written over the start of the open
+// File, which is then cut to Head's length unless KeepRest. Not safe against
+// a disk that fills part-way. False with Error set when it fails.
+bool RewriteInPlace(int File, std::string_view Head, bool KeepRest, int& Error);

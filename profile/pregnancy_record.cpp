@@ -63,16 +63,10 @@ void SavePregnancyRecord(PregnancyRecord Record) {
     // half old and half new.
     std::string_view Image(reinterpret_cast<const char*>(&Record), sizeof Record);
     ReplaceResult Result = ReplaceFile(PregnancyFileName, File, Image, true, Error);
-    if (Result == ReplaceResult::NotCreated) {
-        // No temporary file can be made there (a directory the user may not
-        // write to): the record is written in place, as the only way left.
-        if (!WriteAt(File, &Record, sizeof Record, 0)) {
-            Error = errno ? errno : EIO;
-            close(File);
-            RunTimeError("write", PregnancyFileName, Error);
-        }
-        Result = ReplaceResult::Replaced;
-    }
+    // No temporary file can be made there (a directory the user may not
+    // write to): the record is written in place, as the only way left.
+    if (Result == ReplaceResult::NotCreated)
+        Result = RewriteInPlace(File, Image, true, Error) ? ReplaceResult::Replaced : ReplaceResult::WriteFailed;
     close(File);
     if (Result != ReplaceResult::Replaced) RunTimeError("write", PregnancyFileName, Error);
 }

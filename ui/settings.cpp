@@ -192,17 +192,11 @@ void SaveSettings() {
     if (Old < 0 && Error != ENOENT) return;
     const std::string Text = SettingsFileText(Settings);
     ReplaceResult Result = ReplaceFile(SettingsFileName, Old, Text, false, Error);
-    if (Result == ReplaceResult::NotCreated && Old >= 0) {
-        // No temporary file can be made there (a directory the user may not
-        // write to) but the file itself may be written: it is rewritten in
-        // place, the only way left to keep what the installation set.
-        if (!WriteAt(Old, Text.data(), Text.size(), 0) || ftruncate(Old, static_cast<off_t>(Text.size())) != 0) {
-            Error = errno ? errno : EIO;
-            close(Old);
-            RunTimeError("write", SettingsFileName, Error);
-        }
-        Result = ReplaceResult::Replaced;
-    }
+    // No temporary file can be made there (a directory the user may not
+    // write to) but the file itself may be written: it is rewritten in place,
+    // the only way left to keep what the installation set.
+    if (Result == ReplaceResult::NotCreated && Old >= 0)
+        Result = RewriteInPlace(Old, Text, false, Error) ? ReplaceResult::Replaced : ReplaceResult::WriteFailed;
     if (Old >= 0) close(Old);
     switch (Result) {
     case ReplaceResult::WriteFailed:
