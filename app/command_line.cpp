@@ -13,7 +13,7 @@
 #include "app/main_menu.h"
 #include "app/printer_command.h"
 #include "console/run_time_error.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_calendar.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/printer.h"
+#include "system/printer.h"
 #include "report/printer_codes.h"
 #include "ui/settings.h"
 

@@ -8,8 +8,8 @@
 #include "calendar/date_format.h"
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
-#include "console/number_text.h"
-#include "console/system_date.h"
+#include "system/number_text.h"
+#include "system/system_date.h"
 #include "ui/message_window.h"
 
 static const char* const DayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "console/printer_text_job.h"
+#include "system/printer_text_job.h"
 #include "tests/e2e/report_scenario.h"
 #include "tests/e2e/terminal_harness.h"
 

@@ -4,7 +4,7 @@
 
 #include "calendar/date_parse.h"
 #include "calendar/real48.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 
 uint8_t YearDigits = 2;
 uint8_t MonthStyle = 2;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "calendar/real48.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 
 int16_t BaseYear = 1930;
 int16_t CalendarYear = 0;

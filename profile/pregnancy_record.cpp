@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/file_replacement.h"
+#include "system/file_replacement.h"
 #include "console/run_time_error.h"
 
 PregnancyRecord CurrentPregnancy = {};

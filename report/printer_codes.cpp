@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/number_text.h"
+#include "system/number_text.h"
 #include "console/run_time_error.h"
 #include "report/report_device.h"
 

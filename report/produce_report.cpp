@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/cell_screen.h"
-#include "console/printer.h"
+#include "system/printer.h"
 #include "report/printer_codes.h"
 #include "report/report_body.h"
 #include "report/report_device.h"

@@ -6,7 +6,7 @@
 
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
-#include "console/printer.h"
+#include "system/printer.h"
 #include "report/report_text_output.h"
 #include "ui/message_window.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/number_text.h"
+#include "system/number_text.h"
 
 static constexpr uint8_t KeyEsc = 27, KeyCtrlC = 3, KeyCtrlD = 4, KeyCtrlE = 5, KeyCtrlF = 6, KeyBackspace = 8,
                          KeyTab = 9, KeyCtrlJ = 10, KeyCtrlL = 12, KeyEnter = 13, KeyCtrlN = 14, KeyCtrlP = 16,

@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "console/number_text.h"
-#include "console/file_replacement.h"
+#include "system/number_text.h"
+#include "system/file_replacement.h"
 #include "console/run_time_error.h"
 
 SettingsRecord DefaultSettings() { return {1, 3, "", "", "A:", 31, 112, "", '3'}; }

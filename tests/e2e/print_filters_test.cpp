@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/printer.h"
+#include "system/printer.h"
 #include "report/report_texts.h"
 #include "tests/e2e/report_scenario.h"
 #include "tests/e2e/terminal_harness.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/printer_capture.h"
+#include "system/printer_capture.h"
 #include "report/printer_codes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {

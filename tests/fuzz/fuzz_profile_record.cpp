@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "console/printer_capture.h"
-#include "console/system_date.h"
+#include "system/printer_capture.h"
+#include "system/system_date.h"
 #include "console/terminal_headless.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/printer.h"
+#include "system/printer.h"
 #include "tests/print_server/print_server.h"
 
 static SuitePrintServer SetupSuite;

@@ -22,7 +22,7 @@
 #include <iterator>
 #include <string>
 
-#include "console/printer.h"
+#include "system/printer.h"
 #include "console/run_time_error.h"
 
 static const char QueueName[] = "kivora-test";

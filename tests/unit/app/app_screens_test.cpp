@@ -4,7 +4,7 @@
 #include "app/main_menu.h"
 #include "app/set_today.h"
 #include "console/cell_screen.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 #include "console/terminal_headless.h"
 #include "ui/interface_services.h"
 #include "ui/settings.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/printer_command.h"
-#include "console/printer_capture.h"
+#include "system/printer_capture.h"
 #include "tests/case_names.h"
 #include "tests/unit/test_files.h"
 

@@ -5,7 +5,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_serial.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 
 class CalendarTest : public testing::Test {
 protected:

@@ -7,7 +7,7 @@
 #include "calendar/date_format.h"
 #include "calendar/date_parse.h"
 #include "calendar_fixture.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 
 using DateFormatTest = CalendarTest;
 

@@ -4,7 +4,7 @@
 
 #include "calendar/date_serial.h"
 #include "calendar_fixture.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 
 using DateSerialTest = CalendarTest;
 

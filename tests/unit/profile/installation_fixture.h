@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "console/system_date.h"
+#include "system/system_date.h"
 #include "console/terminal_headless.h"
 #include "profile/pregnancy_record.h"
 #include "ui/settings.h"

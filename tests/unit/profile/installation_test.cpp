@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "calendar/date_serial.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 #include "console/terminal_headless.h"
 #include "profile/installation.h"
 #include "profile/installation_screens.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/date_serial.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 #include "ui/interface_services.h"
 
 inline void StartInterfaceServicesOnce() {

@@ -1,7 +1,7 @@
 // What a print tells the printer and asks of it: whether the job goes raw
 // (the user's codes), one status test per print, and the watch of the job,
 // whose trouble is told with the printer-problem window.
-#include "console/printer.h"
+#include "system/printer.h"
 #include "report/printer_codes.h"
 #include "report/produce_report.h"
 #include "report_fixture.h"

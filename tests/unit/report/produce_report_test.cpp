@@ -1,7 +1,7 @@
 // The print and view drivers: a whole print, the progress window, the printer problem window, halts.
 #include "report/produce_report.h"
 
-#include "console/printer.h"
+#include "system/printer.h"
 #include "report/report_texts.h"
 #include "report_fixture.h"
 

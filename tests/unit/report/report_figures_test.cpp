@@ -4,7 +4,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_serial.h"
-#include "console/system_date.h"
+#include "system/system_date.h"
 #include "profile/pregnancy_record.h"
 #include "report/report_figures.h"
 

@@ -9,8 +9,8 @@
 
 #include "calendar/date_format.h"
 #include "console/cell_screen.h"
-#include "console/printer_capture.h"
-#include "console/system_date.h"
+#include "system/printer_capture.h"
+#include "system/system_date.h"
 #include "console/terminal_headless.h"
 #include "profile/pregnancy_record.h"
 #include "report/report_device.h"

@@ -1,4 +1,4 @@
-#include "console/printer_capture.h"
+#include "system/printer_capture.h"
 
 #include <cerrno>
 

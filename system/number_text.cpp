@@ -1,4 +1,4 @@
-#include "console/number_text.h"
+#include "system/number_text.h"
 
 bool ParseWholeNumber(std::string_view Text, int32_t& Value, int& ErrorPosition) {
     Value = 0;

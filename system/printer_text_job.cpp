@@ -1,7 +1,7 @@
 // Turning a job's bytes into plain text for the spooler's filters, and the
 // pitch that fits them on one sheet: the usable area is that of the smaller
 // of Letter and A4 in each direction (Letter is shorter, A4 narrower).
-#include "console/printer_text_job.h"
+#include "system/printer_text_job.h"
 
 #include <algorithm>
 #include <cmath>

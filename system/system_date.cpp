@@ -1,4 +1,4 @@
-#include "console/system_date.h"
+#include "system/system_date.h"
 
 #include <chrono>
 #include <ctime>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/printer.h"
+#include "system/printer.h"
 
 extern std::string CapturedPrinterBytes;  // bytes of the pending job
 extern std::string SubmittedPrinterJobs;  // bytes of every submitted job, in order

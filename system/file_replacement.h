@@ -15,7 +15,7 @@
 #include <string_view>
 
 // Reasons for a name that is not a regular file: EISDIR for a directory (or a
-// link to one), NotARegularFileError (run_time_error.h) for a FIFO, device,
+// link to one), NotARegularFileError (error_codes.h) for a FIFO, device,
 // socket or dangling link; ENOENT when nothing at all has the name.
 
 // Opens the existing regular file Name is or links to, with Access O_RDONLY,

@@ -1,6 +1,6 @@
 // Opening, creating and replacing the program's files; see the header for
 // what each kind of name leads to.
-#include "console/file_replacement.h"
+#include "system/file_replacement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/run_time_error.h"
+#include "system/error_codes.h"
 
 // Why a name that exists is no regular file.
 static int KindError(mode_t Mode) { return S_ISDIR(Mode) ? EISDIR : NotARegularFileError; }

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/printer_text_job.h"
+#include "system/printer_text_job.h"
 #include "tests/case_names.h"
 
 struct TextCase {

@@ -31,9 +31,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/printer.h"
-#include "console/printer_text_job.h"
-#include "console/run_time_error.h"
+#include "system/printer.h"
+#include "system/printer_text_job.h"
+#include "system/error_codes.h"
 
 static constexpr int ConnectTimeoutMs = 1000;
 // How long a status test, a submission and one look at a job may wait for

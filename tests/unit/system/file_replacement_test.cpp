@@ -14,7 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "console/file_replacement.h"
+#include "system/file_replacement.h"
 #include "console/run_time_error.h"
 #include "tests/case_names.h"
 #include "tests/unit/test_files.h"
