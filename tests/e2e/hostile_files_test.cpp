@@ -142,6 +142,7 @@ void PlantTemporaryLinks(const Places& P, const std::string& Name) {
 }
 
 const std::string CannotCreate = "kivora: run-time error: cannot create kivora.dat: ";
+const std::string CannotOpen = "kivora: run-time error: cannot open kivora.dat: ";
 
 std::vector<HostileCase> HostileCases() {
     return {
@@ -163,7 +164,15 @@ std::vector<HostileCase> HostileCases() {
              Write(In(P, "kivora.dat"), ResolvedProfile());
              chmod(In(P, "kivora.dat").c_str(), 0444);
          },
-         CannotCreate + "Permission denied", {}, {}, true},
+         CannotOpen + "Permission denied", {}, {}, true},
+        // A file the user may write but not read stops start-up the same way: it
+        // is never emptied for a fresh profile.
+        {"DataWriteOnly",
+         [](const Places& P) {
+             Write(In(P, "kivora.dat"), ResolvedProfile());
+             chmod(In(P, "kivora.dat").c_str(), 0200);
+         },
+         CannotOpen + "Permission denied", {}, {}, true},
         {"DataPlantedTemporaryLinks",
          [](const Places& P) {
              Write(In(P, "kivora.dat"), UnresolvedProfile());

@@ -1,6 +1,6 @@
 // kivora.dat where the file system stands in the way: a short file reached
-// through a link is emptied at its target, and a directory the user may not
-// write to gets the record written in place, the bytes after it kept.
+// through a link is left as it is at its target, and a directory the user
+// may not write to gets the record written in place, the bytes after it kept.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,12 +10,12 @@
 #include "profile/pregnancy_record.h"
 #include "tests/unit/test_files.h"
 
-TEST(PregnancyFile, ShortFileThroughALinkIsEmptiedAtItsTarget) {
+TEST(PregnancyFile, ShortFileThroughALinkIsLeftAsItIs) {
     TempDirectory Dir;
     WriteFileBytes("real.dat", "short");
     symlink("real.dat", PregnancyFileName);
     LoadPregnancyRecord();
-    EXPECT_EQ(ReadFileBytes("real.dat"), "");
+    EXPECT_EQ(ReadFileBytes("real.dat"), "short");
     struct stat Status;
     ASSERT_EQ(lstat(PregnancyFileName, &Status), 0);
     EXPECT_TRUE(S_ISLNK(Status.st_mode));
