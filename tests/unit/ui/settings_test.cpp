@@ -12,6 +12,7 @@
 
 #include "console/cell_screen.h"
 #include "console/run_time_error.h"
+#include "system/file_system_calls.h"
 #include "tests/unit/test_files.h"
 #include "ui/interface_services.h"
 #include "ui/key_waits.h"
@@ -200,6 +201,28 @@ TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
     EXPECT_TRUE(std::filesystem::is_directory("Kivora.DEF"));
     EXPECT_TRUE(NoTemporaryFileLeft());
     ExpectSettings(Settings, Unusual());
+}
+
+static ssize_t FailingRead(int, void*, std::size_t, off_t) {
+    errno = EIO;
+    return -1;
+}
+
+// A file that is there but gives an error when read (a failing disk) means
+// the defaults, and the installation does not save them over it.
+TEST_F(SettingsTest, FileThatCannotBeReadIsNeverSavedOver) {
+    const std::string Written = "2\r\n4\r\n\r\n\r\nA:\r\n30\r\n7\r\n27\r\nZ\r\n";
+    WriteFileBytes("Kivora.DEF", Written);
+    FileCalls.ReadAt = FailingRead;
+    LoadSettings();
+    FileCalls = RealFileSystemCalls;
+    ExpectSettings(Settings, DefaultSettings());
+    Settings.LeftMargin = 7;
+    SaveSettings();
+    EXPECT_EQ(ReadFileBytes("Kivora.DEF"), Written);
+    // Read once more, as a new start would, the file counts again.
+    LoadSettings();
+    EXPECT_EQ(Settings.LeftMargin, 2);
 }
 
 static void SaveOnFullDisk() {
