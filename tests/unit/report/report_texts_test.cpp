@@ -3,6 +3,7 @@
 // asterisk frame of the notice box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <set>
@@ -183,22 +184,25 @@ std::string Lowered(std::string Text) {
 }
 
 // The sentences of a month: a full stop, question or exclamation mark ends one
-// where a blank follows, except after the number of a list item ("1.").
+// where a blank or a line end follows, except after the number of a list item
+// ("1." at the start of a line or of a column).
 std::vector<std::string> MonthSentences(int Month) {
-    const std::string Prose = MonthProse(Month);
+    std::string Prose;
+    for (int Line = 0; Line < MonthTextLines; ++Line) Prose += std::string(MonthTexts[Month - 1][Line]) + "\n";
     std::vector<std::string> Sentences;
     std::size_t Begin = 0;
     for (std::size_t At = 0; At + 1 < Prose.size(); ++At) {
-        if ((Prose[At] != '.' && Prose[At] != '!' && Prose[At] != '?') || Prose[At + 1] != ' ') continue;
-        std::size_t Word = Prose.rfind(' ', At);
-        Word = Word == std::string::npos ? 0 : Word + 1;
-        if (Prose[At] == '.' && Word < At &&
-            Prose.find_first_not_of("0123456789", Word) == At)
+        if ((Prose[At] != '.' && Prose[At] != '!' && Prose[At] != '?') || (Prose[At + 1] != ' ' && Prose[At + 1] != '\n'))
             continue;
+        const std::size_t Word = Prose.find_last_of(" \n", At) + 1;
+        const bool ListNumber = Prose[At] == '.' && Word < At && Prose.find_first_not_of("0123456789", Word) == At &&
+                                (Word == 0 || Prose[Word - 1] == '\n' || (Word >= 2 && Prose.compare(Word - 2, 2, "  ") == 0));
+        if (ListNumber) continue;
         Sentences.push_back(Prose.substr(Begin, At + 1 - Begin));
         Begin = At + 2;
     }
     Sentences.push_back(Prose.substr(Begin));
+    for (std::string& Sentence : Sentences) std::replace(Sentence.begin(), Sentence.end(), '\n', ' ');
     return Sentences;
 }
 
