@@ -1,7 +1,10 @@
 // The development text of each month of pregnancy, 29 lines a month. Month 1
 // covers weeks 0-3 counted from the last period, month 2 weeks 4-7, and so on
-// to month 10, weeks 36-40. Lengths are given in inches and weights in pounds
-// and ounces, with the metric figure in brackets.
+// to month 10, from week 36 until the birth, past the due date too. Lengths
+// are given in inches and weights in pounds and ounces, with the metric figure
+// in brackets. Only the current month is ever shown, so each month names the
+// warning signs of its own weeks and whom to call for them, emergency services
+// first.
 #include "report/report_texts.h"
 
 const char* const MonthTexts[MonthTextMonths][MonthTextLines] = {
@@ -88,7 +91,7 @@ const char* const MonthTexts[MonthTextMonths][MonthTextLines] = {
         "from about week 11. Pain or burning when you pass urine may be an infection:",
         "call your midwife or doctor at once.",
         "",
-        "The baby stretches and kicks, far too small yet for you to feel, and simple",
+        "The baby stretches and kicks, though you can`t feel it yet, and simple",
         "reflexes appear. Call emergency services (911, 999 or 112) at once for heavy",
         "bleeding, chest pain, trouble breathing, fainting or collapse, and your",
         "midwife or doctor at once for any other bleeding, severe or lasting belly",
@@ -116,10 +119,10 @@ const char* const MonthTexts[MonthTextMonths][MonthTextLines] = {
         "",
         "The face looks more and more like a baby`s. The heart beats about twice as",
         "fast as yours, the kidneys make urine, which joins the amniotic fluid, and the",
-        "tiny ear bones are forming, so soon it will hear sounds inside you. Pain or",
-        "burning when you pass urine may be an infection: call your midwife or doctor",
-        "at once for that, as for any other bleeding, severe or lasting belly pain, or",
-        "a fever of 38 C (100.4 F) or more.",
+        "tiny ear bones are forming, so the baby will soon hear sounds inside you. Pain",
+        "or burning when you pass urine may be an infection: call your midwife or",
+        "doctor at once for that, as for any other bleeding, severe or lasting belly",
+        "pain, or a fever of 38 C (100.4 F) or more.",
         "",
         "Movements become finer and more varied: the baby may squint, frown or seem to",
         "smile, and it swallows amniotic fluid and makes sucking movements, good",
@@ -274,7 +277,7 @@ const char* const MonthTexts[MonthTextMonths][MonthTextLines] = {
         "midwife or doctor the same day.",
         "",
         "The top of your uterus now reaches near your breastbone, so heartburn and some",
-        "breathlessness are common; ask before taking medicine for them. But severe",
+        "breathlessness are common; ask your midwife before taking medicine. But severe",
         "pain just below the ribs may be pre-eclampsia, a serious blood pressure",
         "condition, as may a severe headache, vision changes or sudden swelling of the",
         "face, hands or feet: call your midwife or doctor at once.",
@@ -295,8 +298,8 @@ const char* const MonthTexts[MonthTextMonths][MonthTextLines] = {
         "This is normal and goes within about two weeks; don`t squeeze them.",
         "",
         "The fingernails may now reach past the fingertips and need a gentle trim after",
-        "birth. Itching, above all of the palms and soles, needs a blood test: tell",
-        "your midwife or doctor the same day.",
+        "birth. Itching, above all of the palms and soles, can be a liver condition",
+        "that needs a blood test: tell your midwife or doctor the same day.",
         "",
         "In a first pregnancy the baby often drops into the pelvis before labor; rest",
         "when you can. Call your midwife or doctor at once for signs of pre-eclampsia,",
