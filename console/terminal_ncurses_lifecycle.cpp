@@ -83,16 +83,25 @@ static void TakeTerminal() {
     }
 }
 
-// Only a small regular file, opened without blocking (never a FIFO or a device).
+// Reads a small regular file whole, opened without blocking (never a FIFO or a device).
 static void SendInitialisationFile(const char* File) {
-    int Descriptor = open(File, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int Descriptor;
+    do Descriptor = open(File, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (Descriptor < 0 && errno == EINTR);
+    if (Descriptor < 0) return;
     struct stat Status = {};
-    if (Descriptor >= 0 && fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode) && Status.st_size <= 4096) {
+    if (fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode) && Status.st_size <= 4096) {
         char Buffer[4096];
-        ssize_t Got = read(Descriptor, Buffer, sizeof Buffer);
-        if (Got > 0) TerminalOutput.append(Buffer, static_cast<std::size_t>(Got));
+        std::size_t Got = 0;
+        while (Got < sizeof Buffer) {
+            ssize_t Count = read(Descriptor, Buffer + Got, sizeof Buffer - Got);
+            if (Count < 0 && errno == EINTR) continue;
+            if (Count <= 0) break;
+            Got += static_cast<std::size_t>(Count);
+        }
+        TerminalOutput.append(Buffer, Got);
     }
-    if (Descriptor >= 0) close(Descriptor);
+    close(Descriptor);
 }
 
 // The terminal description's initialisation strings, in the order a terminal
@@ -189,6 +198,8 @@ void BackendResume() {
     BackendPresent();
 }
 
+// TCSANOW: the output may be stalled (flow control, a reader that stopped),
+// and a drain would then never end inside the handler.
 void BackendRestoreAfterFault() {
     if (!Session.Started || Session.Suspended) return;
     for (std::size_t Done = 0; Done < FaultRestoreLength;) {
@@ -196,5 +207,5 @@ void BackendRestoreAfterFault() {
         if (Wrote <= 0 && errno != EINTR) break;
         if (Wrote > 0) Done += static_cast<std::size_t>(Wrote);
     }
-    if (StartModesKnown) tcsetattr(STDIN_FILENO, TCSADRAIN, &StartModes);
+    if (StartModesKnown) tcsetattr(STDIN_FILENO, TCSANOW, &StartModes);
 }

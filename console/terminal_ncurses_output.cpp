@@ -40,6 +40,9 @@ void SendString(const char* String) {
     if (String) tputs(String, 1, AppendToOutput);
 }
 
+// A stalled terminal (flow control, a full pseudo-terminal) is waited for,
+// unless a signal wants attention: its handling redraws the page anyway or
+// ends the program, and must not wait for a reader that may never come.
 void FlushTerminalOutput() {
     std::size_t Done = 0;
     while (Done < TerminalOutput.size()) {
@@ -48,11 +51,12 @@ void FlushTerminalOutput() {
             Done += static_cast<std::size_t>(Wrote);
         } else if (Wrote < 0 && errno == EINTR) {
             continue;
-        } else if (Wrote < 0 && errno == EAGAIN) {
+        } else if (Wrote < 0 && errno == EAGAIN && CaughtSignal == 0) {
             pollfd Output = {STDOUT_FILENO, POLLOUT, 0};
             poll(&Output, 1, 100);
         } else {
-            break;  // the terminal has gone; the next key read notices
+            if (Wrote < 0 && errno == EAGAIN) ForgetShownTerminal();  // cut short: draw it all again
+            break;  // otherwise the terminal has gone; the next key read notices
         }
     }
     TerminalOutput.clear();
