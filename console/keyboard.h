@@ -1,11 +1,8 @@
 // PC-style keyboard over the back end: one read gives one character, an
 // extended key gives character 0 and then its scan code. Also line input with
-// echo and the Break handling (Ctrl-\, SIGINT, SIGQUIT; SIGTERM, SIGHUP and the
-// other signals whose default action ends the process end the program the same
-// way without the "^C"), and job control (a stop gives the terminal back, a
-// continue takes it again).
+// echo. Every read acts first on a signal caught meanwhile (break_signals.h),
+// and Ctrl-\ is taken as Break.
 #pragma once
-#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -23,16 +20,3 @@ void DiscardQueuedKeys();
 // Called by the back ends for each key they translate.
 void PushKey(uint8_t Char);
 void PushExtendedKey(uint8_t ScanCode);
-
-// Signal state: 0 none, or the signal number that wants attention: one that
-// asks the program to end, a stop (SIGTSTP, SIGTTIN, SIGTTOU) or SIGCONT.
-// A wait for keys ends as soon as it is non-zero.
-extern volatile std::sig_atomic_t PendingSignal;
-// Acts on a pending signal: a stop gives the terminal back, stops the process
-// and takes the terminal again when continued (the whole page is drawn
-// afresh); Break and the ending signals restore the terminal and end the
-// process with 128 + the signal number.
-void CheckBreak();
-// Installs the handlers for Break, the ending signals, the stops and SIGCONT;
-// a signal ignored at the start stays ignored.
-void InstallBreakHandlers();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/break_signals.h"
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
 #include "ui/field_buffer.h"
