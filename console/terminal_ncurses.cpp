@@ -800,28 +800,12 @@ static bool TakeKeys() {
                        (poll(&Input, 1, 0) > 0 && (Input.revents & POLLIN));
     std::size_t Taken = 0;
     while (Taken < InputBytes.size() && PendingSignal == 0) {
-        InputKey Next = ReadInputKey(std::string_view(InputBytes).substr(Taken), MoreMayCome, InputIsUtf8);
+        InputKey Next =
+            ReadInputKey(std::string_view(InputBytes).substr(Taken), MoreMayCome, InputIsUtf8, PasteInProgress());
         if (Next.Length == 0) break;
         Taken += Next.Length;
-        PcKey Key = Next.Key;
         // Keys typed while the page cannot be seen are dropped, all but Break (Ctrl-\).
-        bool Break = Key.Action == KeyAction::Plain && Key.Code == 28;
-        if (ShowingEnlargeRequest && !Break) continue;
-        switch (Key.Action) {
-        case KeyAction::Plain:
-            PushKey(Key.Code);
-            GotKey = true;
-            break;
-        case KeyAction::Extended:
-            PushExtendedKey(Key.Code);
-            GotKey = true;
-            break;
-        case KeyAction::Refuse:
-            beep();
-            break;
-        case KeyAction::Ignore:
-            break;
-        }
+        GotKey = DeliverKey(Next.Key, !ShowingEnlargeRequest) || GotKey;
     }
     InputBytes.erase(0, Taken);
     return GotKey;
