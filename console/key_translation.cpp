@@ -66,13 +66,13 @@ static constexpr std::size_t MouseReportLength = 6;
 
 static InputKey ReadEscape(std::string_view Input, bool MoreMayCome) {
     const InputKey LoneEscape = {1, {KeyAction::Plain, 27}};
-    if (Input.substr(0, MouseReportHead.size()) == MouseReportHead) {
+    if (Input.starts_with(MouseReportHead)) {
         if (Input.size() >= MouseReportLength) return {MouseReportLength, {KeyAction::Ignore, 0}};
         // A report cut short by the escape delay is dropped as far as it came.
         return {MoreMayCome ? 0 : Input.size(), {KeyAction::Ignore, 0}};
     }
-    if (Input.substr(0, PasteStartMark.size()) == PasteStartMark) return {PasteStartMark.size(), {KeyAction::PasteStart, 0}};
-    if (Input.substr(0, PasteEndMark.size()) == PasteEndMark) return {PasteEndMark.size(), {KeyAction::PasteEnd, 0}};
+    if (Input.starts_with(PasteStartMark)) return {PasteStartMark.size(), {KeyAction::PasteStart, 0}};
+    if (Input.starts_with(PasteEndMark)) return {PasteEndMark.size(), {KeyAction::PasteEnd, 0}};
     std::size_t Longest = 0;
     PcKey Key{KeyAction::Ignore, 0};
     bool Longer = false;  // Input is the unfinished start of a learned sequence
@@ -144,8 +144,8 @@ static InputKey ReadWideCharacter(std::string_view Input, bool MoreMayCome, bool
 static InputKey ReadPastedKey(std::string_view Input, bool MoreMayCome, bool Utf8) {
     auto First = static_cast<uint8_t>(Input[0]);
     if (First == static_cast<uint8_t>(Escape)) {
-        if (Input.substr(0, PasteEndMark.size()) == PasteEndMark) return {PasteEndMark.size(), {KeyAction::PasteEnd, 0}};
-        if (MoreMayCome && Input.size() < PasteEndMark.size() && PasteEndMark.substr(0, Input.size()) == Input)
+        if (Input.starts_with(PasteEndMark)) return {PasteEndMark.size(), {KeyAction::PasteEnd, 0}};
+        if (MoreMayCome && PasteEndMark.starts_with(Input))
             return {0, {KeyAction::Ignore, 0}};
         return {1, {KeyAction::Plain, First}};
     }
