@@ -3,8 +3,8 @@
 // from a terminal whose encoding differs from the locale), followed at once
 // by E in the same write: the broken character is refused with one beep and
 // E still ends the program. And what is no key at all (a mouse report of any
-// encoding, a focus report, a paste, which only a field takes), followed at
-// once by E: ignored whole without a beep, and E ends the program.
+// encoding, a focus report, a paste, which only a field takes): ignored
+// whole without a beep, and the menu still waits for its command.
 #include <algorithm>
 #include <string>
 
@@ -48,19 +48,20 @@ static void PrintTo(const IgnoredInput& Input, std::ostream* Out) { *Out << Inpu
 
 class IgnoredAtMenu : public testing::TestWithParam<IgnoredInput> {};
 
-// Taken as keys, each of these would open the help window (h, a blank, !),
-// which E only closes: the program would not end.
+// Taken as keys, each of these would open the help window (h, a blank, !).
+// They are sent alone: the menu reads every key typed ahead and keeps the
+// last, so an E in the same write would hide them.
 TEST_P(IgnoredAtMenu, IsNoCommand) {
     TerminalSession Session;
     StartAtMenu(Session, TerminalOptions{});
     std::size_t Mark = Session.Output.size();
-    SendBytes(Session, GetParam().Bytes + "E");
-    ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
-    EXPECT_EQ(ExitCode(Session), 0) << DescribeEnding(Session);
+    SendBytes(Session, GetParam().Bytes);
+    WaitForQuiet(Session, 300);
+    EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
+    EXPECT_FALSE(HelpShown(Session)) << ScreenDump(Session);
     std::string After = Session.Output.substr(Mark);
     EXPECT_EQ(std::count(After.begin(), After.end(), '\a'), 0) << "beeps";
-    EXPECT_EQ(After.find("[ Help ]"), std::string::npos) << "the help window was drawn";
-    EXPECT_EQ(Session.ErrorOutput, "");
+    EndAtMenu(Session);
 }
 
 INSTANTIATE_TEST_SUITE_P(
