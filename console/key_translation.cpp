@@ -145,8 +145,7 @@ static InputKey ReadPastedKey(std::string_view Input, bool MoreMayCome, bool Utf
     auto First = static_cast<uint8_t>(Input[0]);
     if (First == static_cast<uint8_t>(Escape)) {
         if (Input.starts_with(PasteEndMark)) return {PasteEndMark.size(), {KeyAction::PasteEnd, 0}};
-        if (MoreMayCome && PasteEndMark.starts_with(Input))
-            return {0, {KeyAction::Ignore, 0}};
+        if (MoreMayCome && PasteEndMark.starts_with(Input)) return {0, {KeyAction::Ignore, 0}};
         return {1, {KeyAction::Plain, First}};
     }
     if (First == 0) return {1, {KeyAction::Refuse, 0}};
