@@ -101,28 +101,12 @@ static bool TakeKeys() {
                        (poll(&Waiting, 1, 0) > 0 && (Waiting.revents & POLLIN));
     std::size_t Taken = 0;
     while (Taken < Input.Bytes.size() && CaughtSignal == 0) {
-        InputKey Next = ReadInputKey(std::string_view(Input.Bytes).substr(Taken), MoreMayCome, Input.Utf8);
+        InputKey Next =
+            ReadInputKey(std::string_view(Input.Bytes).substr(Taken), MoreMayCome, Input.Utf8, PasteInProgress());
         if (Next.Length == 0) break;
         Taken += Next.Length;
-        PcKey Key = Next.Key;
         // Keys typed while the page cannot be seen are dropped, all but Break (Ctrl-\).
-        bool Break = Key.Action == KeyAction::Plain && Key.Code == 28;
-        if (Shown.EnlargeRequest && !Break) continue;
-        switch (Key.Action) {
-        case KeyAction::Plain:
-            PushKey(Key.Code);
-            GotKey = true;
-            break;
-        case KeyAction::Extended:
-            PushExtendedKey(Key.Code);
-            GotKey = true;
-            break;
-        case KeyAction::Refuse:
-            beep();
-            break;
-        case KeyAction::Ignore:
-            break;
-        }
+        GotKey = DeliverKey(Next.Key, !Shown.EnlargeRequest) || GotKey;
     }
     Input.Bytes.erase(0, Taken);
     return GotKey;

@@ -76,7 +76,13 @@ static int16_t EditKeys(FieldBuffer& Field, const FieldPlace& Place, uint8_t Col
         ClampFieldPosition(Field);
         SoundFieldBeeps(Field);
         GotoXY(Place.Column + Field.Position - 1, Place.Row);
-        uint8_t Key = ReadKey();
+        KeySource Source = KeySource::Typed;
+        uint8_t Key = ReadKeyOrPasted(Source);
+        if (Source != KeySource::Typed) {
+            HandlePastedFieldKey(Field, InsertMode, Key, Source == KeySource::PasteStart);
+            DrawFieldText(Place, Field.Cells, Colour);
+            continue;
+        }
         bool Extended = Key == 0;
         if (Extended) Key = ReadKey();
         bool Insert = InsertMode;

@@ -243,3 +243,82 @@ TEST_F(FieldEditorTest, AnyKeysStayInsideTheField) {
             }
     }
 }
+
+// Pasted text: typed into the field, but it never ends the edit; its line
+// ends, control characters and whatever does not fit are dropped, and each
+// paste that drops something beeps once. The script after the paste shows
+// that the edit went on (a typed Enter ends it with exit key 1).
+namespace {
+struct ScriptStep {
+    char Kind;  // 'p' a paste, 'k' typed keys, 'x' an extended key (the text's first byte is its scan code)
+    std::string Text;
+};
+
+void ScriptSteps(const std::vector<ScriptStep>& Steps) {
+    for (const ScriptStep& Step : Steps) {
+        if (Step.Kind == 'p')
+            HeadlessPaste(Step.Text);
+        else if (Step.Kind == 'x')
+            HeadlessExtendedKey(static_cast<uint8_t>(Step.Text[0]));
+        else
+            HeadlessKeys(Step.Text);
+    }
+}
+}  // namespace
+
+TEST_F(FieldEditorTest, PasteScripts) {
+    const std::string Long = "Elizabeth Alexandra Mary Windsor-Mountbatten 04/21/26";
+    struct PasteScript {
+        const char* Name;
+        const char* Start;
+        int Width;
+        std::vector<ScriptStep> Steps;
+        std::string Value;
+        int ExitKey;
+        int Beeps;
+    } Scripts[] = {
+        {"a long paste fills the field and the rest is dropped", "", 30, {{'p', Long}, {'k', "\r"}},
+         Long.substr(0, 30), 1, 1},
+        {"its line ends are dropped, the text after them typed", "", 10, {{'p', "Ann\r\nBell\n"}, {'k', "\r"}},
+         "AnnBell   ", 1, 1},
+        {"line ends and an overflow beep once together", "", 5, {{'p', "Ann\r\nBellamy"}, {'k', "\r"}}, "AnnBe", 1,
+         1},
+        {"a paste that just fits leaves the cursor on the last cell", "", 3, {{'p', "abc"}, {'k', "x"}}, "abx", 2,
+         0},
+        {"Esc, Ctrl-N, Tab and Ctrl-\\ in a paste are no keys", "Ann", 6,
+         {{'p', "a\x1b" "b\x0e\t\x1c" "c"}, {'k', "\r"}},
+         "abc   ", 1, 1},
+        {"a character that could not be typed is dropped", "", 4, {{'p', std::string("a\0b", 3)}, {'k', "\r"}},
+         "ab  ", 1, 1},
+        {"blanks are typed as empty cells", "Ann", 6, {{'x', "\x4f"}, {'p', " Lee"}, {'k', "\r"}}, "Ann Le", 1, 1},
+        {"in insert mode the paste pushes the rest right", "Ann", 6,
+         {{'x', "\x52"}, {'p', "Jo "}, {'k', "\r"}}, "Jo Ann", 1, 0},
+        {"each paste that drops beeps once", "", 3, {{'p', "abcd"}, {'x', "\x4b"}, {'p', "xyz"}, {'k', "\r"}},
+         "axy", 1, 2},
+    };
+    for (const PasteScript& S : Scripts) {
+        SCOPED_TRACE(S.Name);
+        SetUp();
+        ScriptSteps(S.Steps);
+        std::string Value = S.Start;
+        int16_t ExitKey = -1;
+        EditField(Value, static_cast<int16_t>(S.Width), ExitKey);
+        EXPECT_EQ(Value, S.Value);
+        EXPECT_EQ(ExitKey, S.ExitKey);
+        EXPECT_EQ(HeadlessBellCount, S.Beeps);
+        EXPECT_TRUE(HeadlessScriptEmpty());
+        EXPECT_EQ(HeadlessScriptExhausted, 0);
+        ExpectBackAtStart();
+    }
+}
+
+TEST_F(FieldEditorTest, PasteIntoANumberField) {
+    HeadlessPaste("1991\r\n");
+    HeadlessKeys("\r");
+    int16_t Value = 28;
+    int16_t ExitKey = -1;
+    EditField(Value, 2, ExitKey);
+    EXPECT_EQ(Value, 19);
+    EXPECT_EQ(ExitKey, 1);
+    EXPECT_EQ(HeadlessBellCount, 1);
+}
