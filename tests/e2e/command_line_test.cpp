@@ -219,12 +219,39 @@ TEST_P(CommandLineForm, StatusAndOutputs) {
 INSTANTIATE_TEST_SUITE_P(Forms, CommandLineForm, testing::ValuesIn(FormCases),
                          NamedAfterCase());
 
-// ---- -C DIR: the profile found from anywhere ----
-
 std::string ReadWhole(const std::string& Path) {
     std::ifstream File(Path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
 }
+
+// The exit statuses as --help lists them, and the same list in the README
+// (blanks and line breaks aside) and in the manual page (one entry each).
+std::string Collapsed(const std::string& Text) {
+    std::string Out;
+    for (char Char : Text) {
+        bool Blank = Char == ' ' || Char == '\n';
+        if (Blank && (Out.empty() || Out.back() == ' ')) continue;
+        Out += Blank ? ' ' : Char;
+    }
+    return Out;
+}
+
+TEST(CommandLineHelp, ExitStatusesAreListedAsInTheReadmeAndTheManualPage) {
+    CommandDirectory Directory;
+    CommandResult Help = RunCommand(Directory.Path, {"--help"});
+    std::size_t Start = Help.Out.find("Exit status: ");
+    ASSERT_NE(Start, std::string::npos) << Help.Out;
+    const std::string Statuses = Collapsed(Help.Out.substr(Start));
+    EXPECT_NE(Collapsed(ReadWhole(KIVORA_SOURCE_DIR "/README.md")).find(Statuses.substr(0, Statuses.size() - 1)),
+              std::string::npos)
+        << Statuses;
+    const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
+    for (const char* Status : {"0", "1", "2", "3", "4", "64", "128+n"})
+        EXPECT_NE(Manual.find(std::string(".TP\n.B ") + Status + "\n"), std::string::npos) << Status;
+    EXPECT_NE(Statuses.find("4 a report cannot be printed now (printer)"), std::string::npos);
+}
+
+// ---- -C DIR: the profile found from anywhere ----
 
 struct DirectoryCase {
     const char* Name;
