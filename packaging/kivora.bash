@@ -1,21 +1,21 @@
 # bash completion for kivora: the commands, the options of each, and the
-# values that have a fixed set (dates are offered as today's, YYYY-MM-DD).
+# values that have a fixed set (a date is offered as today's, YYYY-MM-DD).
+# Plain bash: it needs nothing from the bash-completion package.
 _kivora() {
-    local cur prev words cword
-    _init_completion || return
-
-    local commands="report calendar install printer"
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local common="-C --directory -h --help -V --version"
     local install_options="--name --lmp --cycle --conception --first-child --naegele
         --left-margin --top-margin --printer-codes --primary-colour --secondary-colour"
+    COMPREPLY=()
 
     case $prev in
         -C | --directory)
-            _filedir -d
+            COMPREPLY=($(compgen -d -- "$cur"))
             return
             ;;
         --date | --lmp | --conception)
-            local values=$(date +%F)
+            local values
+            values=$(date +%F)
             [[ $prev == --date ]] || values+=" none"
             COMPREPLY=($(compgen -W "$values" -- "$cur"))
             return
@@ -30,25 +30,26 @@ _kivora() {
             ;;
     esac
 
-    local command="" word
-    for word in "${words[@]:1:cword-1}"; do
+    # The command, if one is given already; after -- only the command is left.
+    local command="" word index ended=""
+    for ((index = 1; index < COMP_CWORD; index++)); do
+        word=${COMP_WORDS[index]}
         case $word in
-            report | calendar | install | printer)
-                command=$word
-                break
-                ;;
+            --) ended=1 ;;
+            report | calendar | install | printer) command=$word ;;
         esac
     done
 
-    if [[ $cur == -* ]]; then
+    if [[ $cur == -* && -z $ended ]]; then
         local options=$common
         case $command in
             report | calendar) options+=" --date" ;;
             install) options+=" --date $install_options" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
-        return
+    elif [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "report calendar install printer" -- "$cur"))
     fi
-    [[ -z $command ]] && COMPREPLY=($(compgen -W "$commands" -- "$cur"))
-} &&
-    complete -F _kivora kivora
+    return 0
+}
+complete -F _kivora kivora

@@ -251,6 +251,39 @@ TEST(CommandLineHelp, ExitStatusesAreListedAsInTheReadmeAndTheManualPage) {
     EXPECT_NE(Statuses.find("4 a report cannot be printed now (printer)"), std::string::npos);
 }
 
+// ---- bash completion, as the package installs it ----
+
+struct CompletionCase {
+    const char* Name;
+    const char* Words;  // the words typed so far, the last one being completed
+    const char* Reply;  // the completions, blank-separated
+};
+static void PrintTo(const CompletionCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const CompletionCase CompletionCases[] = {
+    {"Command", "kivora inst", "install"},
+    {"InstallOption", "kivora install --na", "--name --naegele"},
+    {"ReportOptions", "kivora report --", "--directory --help --version --date"},
+    {"YesOrNo", "kivora install --first-child ''", "yes no"},
+    {"DateIsToday", "kivora calendar --date 1991", "1991-03-04"},
+    {"NoOptionAfterDashDash", "kivora -- --", ""},
+};
+
+class BashCompletion : public testing::TestWithParam<CompletionCase> {};
+
+TEST_P(BashCompletion, Offers) {
+    const CompletionCase& Case = GetParam();
+    CommandDirectory Directory;
+    const std::string Script = std::string("source '") + KIVORA_SOURCE_DIR + "/packaging/kivora.bash'\n" +
+                               "COMP_WORDS=(" + Case.Words + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
+                               "complete -p kivora >/dev/null && _kivora && echo \"${COMPREPLY[*]}\"\n";
+    CommandResult Result = RunCommand(Directory.Path, {"-c", Script}, "1991-03-04", "/bin/bash");
+    EXPECT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Out, std::string(Case.Reply) + "\n") << Result.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, BashCompletion, testing::ValuesIn(CompletionCases), NamedAfterCase());
+
 // ---- -C DIR: the profile found from anywhere ----
 
 struct DirectoryCase {
