@@ -33,20 +33,20 @@
 #include "system/working_directory.h"
 
 static const char UsageHead[] =
-    "Usage: kivora [-C DIR]                  the full-screen program (needs a terminal)\n"
+    "Usage: kivora [-C DIR]             the full-screen program (needs a terminal)\n"
     "       kivora [-C DIR] report [--date YYYY-MM-DD]\n"
-    "                                        the pregnancy report as text on standard output\n"
+    "           the pregnancy report as text on standard output\n"
     "       kivora [-C DIR] calendar [--date YYYY-MM-DD]\n"
-    "                                        the key dates as an iCalendar file on standard output\n"
+    "           the key dates as an iCalendar file on standard output\n"
     "       kivora [-C DIR] install [--date YYYY-MM-DD] [--QUESTION ANSWER]...\n"
-    "                                        the profile and the settings set up as (I)nstall does\n"
-    "       kivora [-C DIR] printer          what printing a report would do now\n"
+    "           the profile and the settings set up as (I)nstall does\n"
+    "       kivora [-C DIR] printer     what printing a report would do now\n"
     "       kivora -h | --help | -V | --version\n"
     "\n"
     "Options may come before or after the command; -- ends them.\n"
-    "  -C DIR, --directory=DIR     run as if started in DIR, where kivora.dat and\n"
-    "                              Kivora.DEF are (the current directory otherwise)\n"
-    "  --date YYYY-MM-DD           take that day (1980-01-01 to 2099-12-31) as today\n"
+    "  -C DIR, --directory=DIR       run as if started in DIR, the directory of\n"
+    "                                kivora.dat and Kivora.DEF\n"
+    "  --date YYYY-MM-DD             take that day as today (1980 to 2099)\n"
     "install's options answer the questions of (I)nstall; one left out keeps the\n"
     "stored answer, as Enter does there:\n";
 
@@ -62,7 +62,7 @@ static std::string UsageText() {
     std::string Text = UsageHead;
     for (const InstallOption& Option : InstallOptions) {
         std::string Form = "  --" + std::string(Option.Name) + " " + Option.Value;
-        Text += Form + std::string(Form.size() < 30 ? 30 - Form.size() : 1, ' ') + Option.Question + "\n";
+        Text += Form + std::string(Form.size() < 32 ? 32 - Form.size() : 1, ' ') + Option.Question + "\n";
     }
     return Text + UsageTail;
 }
