@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/exit_statuses.h"
 #include "system/printer.h"
 #include "report/printer_codes.h"
 #include "ui/settings.h"
@@ -72,13 +73,13 @@ int RunPrinterCommand() {
     if (!Setup.LibraryFound) {
         Say("Missing:      the printing library libcups (libcups.so.2) cannot be loaded; install it (on Debian: "
             "apt install libcups2) to print reports.");
-        return 1;
+        return PrinterNotReadyExitCode;
     }
     Say("Print server: " + Setup.Server + " (from " + Setup.ServerSource + ")");
     if (!Setup.ServerAnswers) {
         Say("Missing:      no print server answers there. Start the print service (on Debian: apt install cups), "
             "or name a running server with CUPS_SERVER or ServerName in ~/.cups/client.conf.");
-        return 1;
+        return PrinterNotReadyExitCode;
     }
     if (!Setup.QueueFound) {
         if (Setup.Queue.empty())
@@ -87,14 +88,14 @@ int RunPrinterCommand() {
         else
             Say("Missing:      the queue " + Setup.Queue + " (from " + Setup.QueueSource +
                 ") is not known to this server. lpstat -p lists its queues.");
-        return 1;
+        return PrinterNotReadyExitCode;
     }
     Say("Queue:        " + Setup.Queue + " (from " + Setup.QueueSource + ")");
     Say("State:        " + QueueStanding(Setup));
     SayHowTheReportGoes(Setup, SettingsFound);
     if (Setup.Status & PrinterOutOfPaper) {
         Say("Not ready:    the printer is out of paper. Load paper, then try again.");
-        return 1;
+        return PrinterNotReadyExitCode;
     }
     if (Setup.Status & PrinterIoError) {
         const bool Stopped = Setup.QueueState == "stopped";
@@ -103,7 +104,7 @@ int RunPrinterCommand() {
         Say(std::string("Not ready:    the queue ") +
             (Stopped && !Setup.Accepting ? "is stopped and rejects jobs" : Stopped ? "is stopped" : "rejects jobs") +
             ". Once the printer is fixed, the administrator starts it again with " + Remedy + ".");
-        return 1;
+        return PrinterNotReadyExitCode;
     }
     Say("Ready:        a report could be printed now.");
     return 0;

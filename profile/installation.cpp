@@ -96,7 +96,7 @@ void EditCycleLength(PregnancyRecord& Record) {
     RestoreScreen();
 }
 
-static bool CycleLengthIsUsual(uint8_t Days) { return Days >= ShortestUsualCycle && Days <= LongestUsualCycle; }
+bool CycleLengthIsUsual(uint8_t Days) { return Days >= ShortestUsualCycle && Days <= LongestUsualCycle; }
 
 // An unusual cycle length is questioned once and the second answer stands;
 // an empty entry means the standard cycle.

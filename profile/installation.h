@@ -13,5 +13,7 @@ extern int16_t InstallExitKey;
 void RunInstallation();
 // The cycle-length question, shown only when the record has a valid LMP date.
 void EditCycleLength(PregnancyRecord& Record);
+// A cycle length the installation takes without questioning it (18 to 42 days).
+bool CycleLengthIsUsual(uint8_t Days);
 // Saves the settings under the "Installation Completed" window and waits for a key.
 void FinishInstallation();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_statuses.h"
 #include "app/printer_command.h"
 #include "system/printer_capture.h"
 #include "tests/case_names.h"
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Status = PrinterIoError;
                       return Setup;
                   },
-                  std::string(60, ' '), 1,
+                  std::string(60, ' '), PrinterNotReadyExitCode,
                   {"State:        stopped", "Filter failed", "is stopped.", "cupsenable office."}},
         CheckCase{"OutOfPaper",
                   [] {
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Status = PrinterOutOfPaper;
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"(media-empty-error)", "out of paper"}},
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"(media-empty-error)", "out of paper"}},
         CheckCase{"UnknownQueue",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Queue = "gone";
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"the queue gone (from the environment variable PRINTER) is not known"}},
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"the queue gone (from the environment variable PRINTER) is not known"}},
         CheckCase{"NoDefaultQueue",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
@@ -127,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Queue.clear();
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"no default queue", "lpoptions -d"}},
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"no default queue", "lpoptions -d"}},
         CheckCase{"NoServer",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
                       Setup.ServerAnswers = false;
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"no print server answers", "CUPS_SERVER"}},
-        CheckCase{"NoLibrary", [] { return PrinterSetup{}; }, std::string(60, ' '), 1, {"libcups"}}),
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"no print server answers", "CUPS_SERVER"}},
+        CheckCase{"NoLibrary", [] { return PrinterSetup{}; }, std::string(60, ' '), PrinterNotReadyExitCode, {"libcups"}}),
     NamedAfterCase());
