@@ -59,16 +59,21 @@ static bool Utf8ToCodePage437(std::string_view Text, std::string& Bytes, std::st
     return true;
 }
 
-// A whole number written in decimal digits, from 0 to Largest.
-static bool ReadNumber(std::string_view Text, int16_t Largest, int16_t& Value, std::string& Problem) {
+// A whole number written in decimal digits, from Smallest to Largest. A
+// margin's two-cell field takes a minus sign too ("-9" to "99"): a negative
+// margin prints as none, and the dialogue keeps it as typed.
+static bool ReadNumber(std::string_view Text, int16_t Smallest, int16_t Largest, int16_t& Value, std::string& Problem) {
+    const bool Negative = Smallest < 0 && !Text.empty() && Text.front() == '-';
+    if (Negative) Text.remove_prefix(1);
     int32_t Number = 0;
     bool Digits = !Text.empty() && Text.size() <= 5;
     for (char Char : Text) {
         if (Char < '0' || Char > '9') Digits = false;
         if (Digits) Number = Number * 10 + (Char - '0');
     }
-    if (!Digits || Number > Largest) {
-        Problem = "takes a whole number from 0 to " + std::to_string(Largest);
+    if (Negative) Number = -Number;
+    if (!Digits || Number < Smallest || Number > Largest) {
+        Problem = "takes a whole number from " + std::to_string(Smallest) + " to " + std::to_string(Largest);
         return false;
     }
     Value = static_cast<int16_t>(Number);
@@ -104,7 +109,7 @@ static bool ReadDate(std::string_view Text, DateSerial& Value, std::string& Prob
 }
 
 static bool ReadColour(std::string_view Text, int16_t& Value, std::string& Problem) {
-    if (!ReadNumber(Text, 999, Value, Problem)) return false;
+    if (!ReadNumber(Text, 0, 999, Value, Problem)) return false;
     // A colour whose foreground equals its background cannot be read; the
     // dialogue refuses it too.
     if (Value != 0 && !ColourIsReadable(Value)) {
@@ -157,11 +162,11 @@ bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAns
     };
     if (Name == "lmp") return Store(Answers.LmpDate, ReadDate);
     if (Name == "conception") return Store(Answers.ConceptionDate, ReadDate);
-    if (Name == "cycle") return Store(Answers.CycleLength, ReadNumber, int16_t{99});
+    if (Name == "cycle") return Store(Answers.CycleLength, ReadNumber, int16_t{0}, int16_t{99});
     if (Name == "first-child") return Store(Answers.FirstChild, ReadYesNo);
     if (Name == "naegele") return Store(Answers.UseNaegele, ReadYesNo);
-    if (Name == "left-margin") return Store(Answers.LeftMargin, ReadNumber, int16_t{99});
-    if (Name == "top-margin") return Store(Answers.TopMargin, ReadNumber, int16_t{99});
+    if (Name == "left-margin") return Store(Answers.LeftMargin, ReadNumber, int16_t{-9}, int16_t{99});
+    if (Name == "top-margin") return Store(Answers.TopMargin, ReadNumber, int16_t{-9}, int16_t{99});
     if (Name == "primary-colour") return Store(Answers.PrimaryColour, ReadColour);
     if (Name == "secondary-colour") return Store(Answers.SecondaryColour, ReadColour);
     Problem = "is not an option of install";

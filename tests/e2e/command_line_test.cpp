@@ -512,7 +512,8 @@ const AnswerCase AnswerCases[] = {
     {"NameLongerThanItsField", {"--name", std::string(31, 'a')}, 64, "more than the field's 30 characters"},
     {"CodesLongerThanTheirField", {"--printer-codes", std::string(61, '1')}, 64, "the field's 60 characters"},
     {"UnreadableColour", {"--primary-color", "17"}, 64, "--primary-color 17: is a colour whose text cannot be seen"},
-    {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from 0 to 99"},
+    {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99"},
+    {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5"}, 0, ""},
     {"NotYesOrNo", {"--naegele", "maybe"}, 64, "--naegele maybe: takes yes or no"},
     {"NotADate", {"--lmp", "1991-02-30"}, 64, "takes a real day as YYYY-MM-DD"},
 };
