@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/terminal_backend.h"
+#include "system/printer.h"
 
 void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber) {
     BackendStop(false);
@@ -14,6 +15,9 @@ void RunTimeError(std::string_view Operation, std::string_view Target, int Error
                                                               : "failed";
     std::string Line = "kivora: run-time error: cannot " + std::string(Operation) + " " + std::string(Target) + ": " +
                        Reason + "\n";
+    // The process ends here, so a print still being written is never sent;
+    // half a report on paper would be worse than none, but the user is told.
+    if (PrinterJobUnsubmitted()) Line += "kivora: the print under way was not sent to the printer\n";
     std::fputs(Line.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(RunTimeErrorExitCode);

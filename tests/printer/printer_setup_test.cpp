@@ -114,7 +114,7 @@ TEST_F(PrinterSetupTest, TheCheckTellsRawQueuesFilterQueuesAndTheirState) {
         ASSERT_TRUE(!*Case.Make || Spooler(Case.Make));
         PrinterSetup Setup = DescribePrinterSetup();
         EXPECT_TRUE(Setup.QueueFound);
-        EXPECT_EQ(Setup.RawQueue, Case.Raw);
+        EXPECT_EQ(Setup.Kind == PrinterQueueKind::Raw, Case.Raw);
         EXPECT_EQ(Setup.QueueState, Case.State);
         EXPECT_EQ(Setup.Accepting, Case.Accepting);
         EXPECT_EQ(Setup.Status, Case.Status);
