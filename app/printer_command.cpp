@@ -134,8 +134,8 @@ static std::string NotReady(const PrinterSetup& Setup) {
                "answer (" + Setup.StuckJobWords + "). Switch the printer on and check its connection; cancel " +
                std::to_string(Setup.StuckJob) + " removes the job.";
     if (Setup.PrinterSilent)
-        return "the printer does not answer (" + Setup.StateReasons +
-               (Setup.StateMessage.empty() ? "" : "; the server says: " + Setup.StateMessage) +
+        return "the printer does not answer (" +
+               (Setup.StateMessage.empty() ? Setup.StateReasons : "the server says: " + Setup.StateMessage) +
                "). Switch it on and check its connection, then try again.";
     return "";
 }

@@ -52,6 +52,7 @@ bool LoadCups() {
         Resolve(Library, "ippNextAttribute", C.NextAttribute) && Resolve(Library, "ippGetName", C.GetName) &&
         Resolve(Library, "ippGetCount", C.GetCount) && Resolve(Library, "ippContainsString", C.ContainsString) &&
         Resolve(Library, "ippGetInteger", C.GetInteger) && Resolve(Library, "ippGetString", C.GetString) &&
+        Resolve(Library, "ippAttributeString", C.AttributeString) &&
         Resolve(Library, "ippGetStatusCode", C.GetStatusCode) && Resolve(Library, "ippDelete", C.Delete);
     if (!Complete) {
         dlclose(Library);
@@ -94,12 +95,8 @@ std::string PrintServerName() {
 
 std::string AttributeText(ipp_t* Response, const char* Name) {
     ipp_attribute_t* Attribute = Response ? Cups.FindAttribute(Response, Name, IPP_TAG_ZERO) : nullptr;
-    std::string Text;
-    for (int Index = 0, Count = Attribute ? Cups.GetCount(Attribute) : 0; Index < Count; ++Index) {
-        const char* Value = Cups.GetString(Attribute, Index, nullptr);
-        if (!Value) continue;
-        if (!Text.empty()) Text += ',';
-        Text += Value;
-    }
+    if (!Attribute) return "";
+    char Text[1024];
+    Cups.AttributeString(Attribute, Text, sizeof Text);
     return Text;
 }

@@ -45,6 +45,7 @@ struct CupsLibrary {
     decltype(&ippContainsString) ContainsString;
     decltype(&ippGetInteger) GetInteger;
     decltype(&ippGetString) GetString;
+    decltype(&ippAttributeString) AttributeString;
     decltype(&ippGetStatusCode) GetStatusCode;
     decltype(&ippDelete) Delete;
 };
@@ -71,6 +72,6 @@ http_t* ConnectToPrintServer(std::chrono::milliseconds TimeLimit);
 // or the host and its port.
 std::string PrintServerName();
 
-// The value of a string attribute of a response, "" when it has none;
+// The value of an attribute of a response as text, "" when it has none;
 // several values are joined with commas.
 std::string AttributeText(ipp_t* Response, const char* Name);

@@ -137,6 +137,15 @@ static DriverFacts FetchDriver(http_t* Http, const std::string& Queue) {
     return Ppd.rfind("*PPD-Adobe", 0) == 0 ? ReadDriver(Ppd) : None;
 }
 
+// Whether Value is the queue's own default for the option Name (libcups
+// gives an enumeration's default as its number).
+static bool QueueDefault(ipp_t* Response, const std::string& Name, const std::string& Value) {
+    const std::string Default = Name + "-default";
+    if (AttributeText(Response, Default.c_str()) == Value) return true;
+    ipp_attribute_t* Number = Response ? Cups.FindAttribute(Response, Default.c_str(), IPP_TAG_ENUM) : nullptr;
+    return Number && Value == std::to_string(Cups.GetInteger(Number, 0));
+}
+
 static bool IsPageImageFormat(const std::string& Format) {
     static const char* const PageImageFormats[] = {"application/pdf", "application/vnd.cups-pdf", "image/pwg-raster",
                                                    "image/urf", "application/PCLm"};
@@ -249,15 +258,16 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
     Facts.Reasons = Reasons && *Reasons ? Reasons : "none";
     Facts.MakeAndModel = Model ? Model : "";
     Facts.DeviceUri = Device ? Device : "";
+    std::vector<std::pair<std::string, std::string>> Options;
     for (int Index = 0; Index < Dest->num_options; ++Index)
         if (!DescribesThePrinter(Dest->options[Index].name))
-            Facts.SavedOptions.push_back({Dest->options[Index].name, Dest->options[Index].value});
+            Options.push_back({Dest->options[Index].name, Dest->options[Index].value});
     Cups.FreeDests(1, Dest);
 
     ipp_t* Request = Cups.NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     Cups.AddString(Request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Facts.Uri.c_str());
-    static const char* const Wanted[] = {"document-format-supported", "printer-state-message",
-                                         "job-hold-until-default", "device-uri"};
+    static const char* const Wanted[] = {"document-format-supported", "printer-state-message", "device-uri",
+                                         "printer-defaults"};
     Cups.AddStrings(Request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, Wanted);
     ipp_t* Response = Cups.DoRequest(Http, Request, "/");
     ipp_attribute_t* Formats =
@@ -268,6 +278,10 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
     const std::string Hold = AttributeText(Response, "job-hold-until-default");
     Facts.HoldsJobs = Hold.empty() || Hold == "no-hold" ? "" : Hold;
     if (Facts.DeviceUri.empty()) Facts.DeviceUri = AttributeText(Response, "device-uri");
+    // libcups gives the queue's own defaults among the options; the saved
+    // ones are those that differ (the user's lpoptions, an instance's).
+    for (const auto& [Name, Value] : Options)
+        if (!QueueDefault(Response, Name, Value)) Facts.SavedOptions.push_back({Name, Value});
     Cups.Delete(Response);
 
     const DriverFacts Driver =
