@@ -39,6 +39,10 @@ if [ ! -f "$PdfDriver" ] || [ ! -x /usr/lib/cups/filter/texttopdf ]; then
   echo "$0: cups-filters' generic PDF printer or its text filter not found (install cups-filters)" >&2
   exit 1
 fi
+if [ ! -f /usr/share/cups/drv/cupsfilters.drv ] || [ ! -x /usr/lib/cups/filter/texttotext ]; then
+  echo "$0: cups-filters' generic text-only printer not found (install cups-filters)" >&2
+  exit 1
+fi
 
 mkdir -p "$1"
 Dir=$(cd "$1" && pwd)
