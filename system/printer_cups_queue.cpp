@@ -49,6 +49,7 @@ static bool DescribesThePrinter(const char* Name) {
 // What the driver file says of the printer.
 struct DriverFacts {
     bool Found = false;
+    bool Missing = false;  // the server says the queue has none
     std::vector<std::string> PrinterFormats;  // what the printer takes; "*" a language of the driver's own
     std::string Encoding = "ASCII";
     int SheetLines = 0, SheetColumns = 0;
@@ -121,13 +122,16 @@ static DriverFacts ReadDriver(std::string_view Ppd) {
 }
 
 // The queue's driver file, read from the server into memory; not Found when
-// the queue has none (a queue without a driver) or the server gives none.
+// the queue has none (Missing: a queue without a driver) or the server did
+// not give it in time.
 static DriverFacts FetchDriver(http_t* Http, const std::string& Queue) {
     DriverFacts None;
     int Memory = memfd_create("kivora-ppd", MFD_CLOEXEC);
     if (Memory < 0) return None;
     std::string Ppd;
-    if (Cups.GetFd(Http, ("/printers/" + Queue + ".ppd").c_str(), Memory) == HTTP_STATUS_OK) {
+    const http_status_t Status = Cups.GetFd(Http, ("/printers/" + Queue + ".ppd").c_str(), Memory);
+    None.Missing = Status == HTTP_STATUS_NOT_FOUND;
+    if (Status == HTTP_STATUS_OK) {
         char Buffer[16384];
         ssize_t Got;
         lseek(Memory, 0, SEEK_SET);
@@ -162,8 +166,10 @@ static bool IppDevice(const std::string& Uri) {
 }
 
 static PrinterQueueKind KindOfQueue(const QueueFacts& Facts, const DriverFacts& Driver, bool TakesText) {
-    if (!Driver.Found || Facts.MakeAndModel == "Local Raw Printer")
+    if (Driver.Missing || Facts.MakeAndModel == "Local Raw Printer")
         return IppDevice(Facts.DeviceUri) ? PrinterQueueKind::RawToDriverless : PrinterQueueKind::Raw;
+    // Where the driver file could not be read, the formats are not known and
+    // the printer's name and the server's list of formats decide.
     const auto& Formats = Driver.PrinterFormats;
     bool PageImages = !Formats.empty() && std::all_of(Formats.begin(), Formats.end(), IsPageImageFormat);
     for (const char* Words : {"IPP Everywhere", "driverless"})
@@ -284,8 +290,11 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
         if (!QueueDefault(Response, Name, Value)) Facts.SavedOptions.push_back({Name, Value});
     Cups.Delete(Response);
 
-    const DriverFacts Driver =
-        Facts.MakeAndModel == "Local Raw Printer" ? DriverFacts{} : FetchDriver(Http, Facts.Name);
+    DriverFacts Driver;
+    if (Facts.MakeAndModel == "Local Raw Printer")
+        Driver.Missing = true;
+    else
+        Driver = FetchDriver(Http, Facts.Name);
     Facts.Kind = KindOfQueue(Facts, Driver, TakesText);
     Facts.Encoding = Driver.Encoding;
     Facts.SheetLines = Driver.SheetLines;

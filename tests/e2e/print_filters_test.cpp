@@ -316,6 +316,7 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
         std::string Make;  // spooler command that brings the trouble, or ""
         std::string Undo;
         int JobsAfter;     // jobs the queue has had after two tries: -1 not counted
+        const char* LpOptions = "";  // the user's ~/.cups/lpoptions
     };
     const TroubleCase Cases[] = {
         {"its filter fails", "kivora-fail", "", "", -1},
@@ -326,10 +327,15 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
          "lpadmin -p kivora-offline -E -v socket://127.0.0.1:" + std::to_string(Port) + " -P " + Server.Dir +
              "/kivora-test.ppd",
          "lpadmin -x kivora-offline", 1},
+        {"the user's saved options hold the job", "kivora-test", "", "", 1,
+         "Dest kivora-test job-hold-until=indefinite\n"},
     };
     for (const TroubleCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         ASSERT_TRUE(Case.Make.empty() || Spooler(Case.Make));
+        std::filesystem::create_directories(Server.Dir + "/.cups");
+        std::ofstream(Server.Dir + "/.cups/lpoptions") << Case.LpOptions;
+        const int JobsBefore = AllJobs(Case.Queue);
         TerminalSession Session;
         StartAtMenu(Session, PrintTo(Case.Queue, BlankCodes));
         // Twice: a second print finds the trouble again, and never joins a
@@ -351,8 +357,9 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
             ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
         }
         EndAtMenu(Session);
+        std::filesystem::remove(Server.Dir + "/.cups/lpoptions");
         if (Case.JobsAfter >= 0) {
-            EXPECT_EQ(AllJobs(Case.Queue), Case.JobsAfter);
+            EXPECT_EQ(AllJobs(Case.Queue) - JobsBefore, Case.JobsAfter);
         }
         if (Case.JobsAfter == 0) {
             EXPECT_FALSE(std::filesystem::exists(Server.OutputOf(Case.Queue.substr(7))));
