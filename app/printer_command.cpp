@@ -173,7 +173,8 @@ int RunPrinterCommand() {
     }
     Say("Queue:        " + Setup.Queue + " (from " + Setup.QueueSource + ")");
     Say("State:        " + QueueStanding(Setup));
-    if (!Setup.SavedOptions.empty()) Say("Options:      " + Setup.SavedOptions + " (saved for the queue; every job carries them)");
+    if (!Setup.SavedOptions.empty())
+        Say("Options:      " + Setup.SavedOptions + " (saved for the queue; every job carries them)");
     SayHowTheReportGoes(Setup, SettingsFound);
     const std::string Reason = NotReady(Setup);
     if (!Reason.empty() || Setup.Status) {

@@ -259,13 +259,12 @@ static JobFate LookAtJob(bool WaitedLong) {
         const std::string PrinterReasons = AttributeText(Response, "job-printer-state-reasons");
         const std::string Message = AttributeText(Response, "job-printer-state-message");
         const int Value = State ? Cups.GetInteger(State, 0) : IPP_JSTATE_PENDING;
-        const bool Failed = Value == IPP_JSTATE_STOPPED || Value == IPP_JSTATE_CANCELED ||
-                            Value == IPP_JSTATE_ABORTED || Value == IPP_JSTATE_HELD ||
-                            HasStateReason(Reasons, "printer-stopped") ||
-                            HasStateReason(Reasons, "document-format-error") ||
-                            HasStateReason(Reasons, "document-unprintable") ||
-                            (Documents && Cups.GetInteger(Documents, 0) == 0) ||
-                            (Value == IPP_JSTATE_PROCESSING && PrinterDoesNotAnswer(PrinterReasons, Message, WaitedLong));
+        const bool Failed =
+            Value == IPP_JSTATE_STOPPED || Value == IPP_JSTATE_CANCELED || Value == IPP_JSTATE_ABORTED ||
+            Value == IPP_JSTATE_HELD || HasStateReason(Reasons, "printer-stopped") ||
+            HasStateReason(Reasons, "document-format-error") || HasStateReason(Reasons, "document-unprintable") ||
+            (Documents && Cups.GetInteger(Documents, 0) == 0) ||
+            (Value == IPP_JSTATE_PROCESSING && PrinterDoesNotAnswer(PrinterReasons, Message, WaitedLong));
         if (Failed)
             Fate = JobFate::Failed;
         else if (Value != IPP_JSTATE_COMPLETED)

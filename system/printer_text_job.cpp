@@ -89,7 +89,8 @@ static std::vector<JobLine> SplitLines(std::string_view Rest) {
 static bool Blank(std::string_view Line) { return Line.find_first_not_of(std::string_view(" \0", 2)) == Line.npos; }
 
 static int CountedLines(const std::vector<JobLine>& Lines) {
-    return static_cast<int>(std::count_if(Lines.begin(), Lines.end(), [](const JobLine& Line) { return !Line.EndsPage; }));
+    return static_cast<int>(
+        std::count_if(Lines.begin(), Lines.end(), [](const JobLine& Line) { return !Line.EndsPage; }));
 }
 
 static int Widest(const std::vector<JobLine>& Lines) {

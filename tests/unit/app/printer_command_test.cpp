@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Setup.Status = PrinterIoError;
                       });
                   },
-                  std::string(60, ' '), 1, {"idle, rejecting jobs", "the queue rejects jobs.", "again with cupsaccept office."}},
+                  std::string(60, ' '), 1,
+                  {"idle, rejecting jobs", "the queue rejects jobs.", "again with cupsaccept office."}},
         CheckCase{"DriverlessWithCodes",
                   [] { return Changed([](PrinterSetup& Setup) { Setup.Kind = PrinterQueueKind::Driverless; }); },
                   "27,18" + std::string(55, ' '), 0,
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Setup.Status = PrinterIoError;
                       });
                   },
-                  std::string(60, ' '), 1, {"Not ready:", "no filter that turns plain text", "apt install cups-filters"}},
+                  std::string(60, ' '), 1,
+                  {"Not ready:", "no filter that turns plain text", "apt install cups-filters"}},
         CheckCase{"RawQueueToAnIppPrinter",
                   [] {
                       return Changed([](PrinterSetup& Setup) {

@@ -88,8 +88,8 @@ static std::string Report(int TopMargin, int Margin, int Lines, int Width) {
     std::string Bytes;
     for (int Line = 0; Line < TopMargin; ++Line) Bytes += "\r\n";
     for (int Line = 0; Line < Lines; ++Line)
-        Bytes += std::string(static_cast<std::size_t>(Margin), ' ') + std::string(static_cast<std::size_t>(Width), 'x') +
-                 "\r\n";
+        Bytes += std::string(static_cast<std::size_t>(Margin), ' ') +
+                 std::string(static_cast<std::size_t>(Width), 'x') + "\r\n";
     return Bytes + "\f\r\n";
 }
 
