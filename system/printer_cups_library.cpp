@@ -47,11 +47,10 @@ bool LoadCups() {
         Resolve(Library, "ippAddString", C.AddString) && Resolve(Library, "ippAddStrings", C.AddStrings) &&
         Resolve(Library, "ippAddInteger", C.AddInteger) && Resolve(Library, "ippAddBoolean", C.AddBoolean) &&
         Resolve(Library, "cupsDoRequest", C.DoRequest) && Resolve(Library, "ippFindAttribute", C.FindAttribute) &&
-        Resolve(Library, "ippFindNextAttribute", C.FindNextAttribute) &&
         Resolve(Library, "ippFirstAttribute", C.FirstAttribute) &&
         Resolve(Library, "ippNextAttribute", C.NextAttribute) && Resolve(Library, "ippGetName", C.GetName) &&
-        Resolve(Library, "ippGetCount", C.GetCount) && Resolve(Library, "ippContainsString", C.ContainsString) &&
-        Resolve(Library, "ippGetInteger", C.GetInteger) && Resolve(Library, "ippGetString", C.GetString) &&
+        Resolve(Library, "ippContainsString", C.ContainsString) &&
+        Resolve(Library, "ippGetInteger", C.GetInteger) &&
         Resolve(Library, "ippAttributeString", C.AttributeString) &&
         Resolve(Library, "ippGetStatusCode", C.GetStatusCode) && Resolve(Library, "ippDelete", C.Delete);
     if (!Complete) {
@@ -93,10 +92,13 @@ std::string PrintServerName() {
     return Name + ":" + std::to_string(Cups.Port());
 }
 
-std::string AttributeText(ipp_t* Response, const char* Name) {
-    ipp_attribute_t* Attribute = Response ? Cups.FindAttribute(Response, Name, IPP_TAG_ZERO) : nullptr;
-    if (!Attribute) return "";
+std::string ValueText(ipp_attribute_t* Attribute) {
     char Text[1024];
     Cups.AttributeString(Attribute, Text, sizeof Text);
     return Text;
+}
+
+std::string AttributeText(ipp_t* Response, const char* Name) {
+    ipp_attribute_t* Attribute = Response ? Cups.FindAttribute(Response, Name, IPP_TAG_ZERO) : nullptr;
+    return Attribute ? ValueText(Attribute) : "";
 }

@@ -37,14 +37,11 @@ struct CupsLibrary {
     decltype(&ippAddBoolean) AddBoolean;
     decltype(&cupsDoRequest) DoRequest;
     decltype(&ippFindAttribute) FindAttribute;
-    decltype(&ippFindNextAttribute) FindNextAttribute;
     decltype(&ippFirstAttribute) FirstAttribute;
     decltype(&ippNextAttribute) NextAttribute;
     decltype(&ippGetName) GetName;
-    decltype(&ippGetCount) GetCount;
     decltype(&ippContainsString) ContainsString;
     decltype(&ippGetInteger) GetInteger;
-    decltype(&ippGetString) GetString;
     decltype(&ippAttributeString) AttributeString;
     decltype(&ippGetStatusCode) GetStatusCode;
     decltype(&ippDelete) Delete;
@@ -72,6 +69,7 @@ http_t* ConnectToPrintServer(std::chrono::milliseconds TimeLimit);
 // or the host and its port.
 std::string PrintServerName();
 
-// The value of an attribute of a response as text, "" when it has none;
-// several values are joined with commas.
+// The values of an attribute as text, several joined with commas; and those
+// of a response's attribute by name, "" when it has none.
+std::string ValueText(ipp_attribute_t* Attribute);
 std::string AttributeText(ipp_t* Response, const char* Name);

@@ -214,19 +214,12 @@ static void FindStuckJob(http_t* Http, QueueFacts& Facts) {
             continue;
         }
         const std::string_view Key = Which;
-        auto Text = [&] {
-            std::string Joined;
-            for (int Index = 0; Index < Cups.GetCount(Attribute); ++Index)
-                if (const char* Value = Cups.GetString(Attribute, Index, nullptr))
-                    Joined += (Joined.empty() ? "" : ",") + std::string(Value);
-            return Joined;
-        };
         if (Key == "job-id") Id = Cups.GetInteger(Attribute, 0);
         else if (Key == "job-state") State = Cups.GetInteger(Attribute, 0);
-        else if (Key == "job-name") Name = Text();
-        else if (Key == "job-state-reasons") Reasons = Text();
-        else if (Key == "job-printer-state-message") Message = Text();
-        else if (Key == "job-printer-state-reasons") PrinterReasons = Text();
+        else if (Key == "job-name") Name = ValueText(Attribute);
+        else if (Key == "job-state-reasons") Reasons = ValueText(Attribute);
+        else if (Key == "job-printer-state-message") Message = ValueText(Attribute);
+        else if (Key == "job-printer-state-reasons") PrinterReasons = ValueText(Attribute);
     }
     Judge();
     Cups.Delete(Response);
