@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/terminal_backend.h"
+#include "system/printer.h"
 #include "system/working_directory.h"
 
 bool RunTimeErrorFullPaths = false;
@@ -23,6 +24,9 @@ void RunTimeError(std::string_view Operation, std::string_view Target, int Error
                                                                        : std::string(Target);
     std::string Line = "kivora: run-time error: cannot " + std::string(Operation) + " " + Name + ": " +
                        Reason + "\n";
+    // The process ends here, so a print still being written is never sent;
+    // half a report on paper would be worse than none, but the user is told.
+    if (PrinterJobUnsubmitted()) Line += "kivora: the print under way was not sent to the printer\n";
     std::fputs(Line.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(RunTimeErrorExitCode);

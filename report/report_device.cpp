@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/cell_screen.h"
+#include "console/code_page_437.h"
 #include "console/keyboard.h"
 #include "system/printer.h"
 #include "report/report_text_output.h"
@@ -20,7 +21,16 @@ bool ReportDeviceIsText = false;
 static constexpr uint8_t EscKey = 27;
 static const char FormFeedLine[] = "\f\r\n";
 
-void StartPrinterPort() { PrinterPort.Open = true; }
+void StartPrinterPort() {
+    PrinterPort.Open = true;
+    // The printer's text jobs print the report's characters as the screen shows them.
+    PrinterCharacterSet Characters;
+    for (int Byte = 0; Byte < 256; ++Byte) {
+        Characters.Glyphs[Byte] = CodePage437Glyphs[Byte];
+        Characters.LookAlikes[Byte] = CodePage437LookAlikes[Byte].Ascii;
+    }
+    SetPrinterCharacterSet(Characters);
+}
 
 void OpenReportDevice(bool ToScreen) {
     CloseReportDevice();

@@ -26,6 +26,15 @@ static PrinterSetup ReadyFilterQueue() {
     Setup.Accepting = true;
     Setup.StateReasons = "none";
     Setup.MakeAndModel = "Generic PDF Printer";
+    Setup.Kind = PrinterQueueKind::Filtered;
+    return Setup;
+}
+
+// A ready queue changed by Change.
+template <typename Change>
+static PrinterSetup Changed(Change How) {
+    PrinterSetup Setup = ReadyFilterQueue();
+    How(Setup);
     return Setup;
 }
 
@@ -90,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"RawQueue",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
-                      Setup.RawQueue = true;
+                      Setup.Kind = PrinterQueueKind::Raw;
                       Setup.MakeAndModel = "Local Raw Printer";
                       return Setup;
                   },
@@ -136,5 +145,76 @@ INSTANTIATE_TEST_SUITE_P(
                       return Setup;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode, {"no print server answers", "CUPS_SERVER"}},
+        CheckCase{"RejectingButNotStopped",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Accepting = false;
+                          Setup.Status = PrinterIoError;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"idle, rejecting jobs", "the queue rejects jobs.", "again with cupsaccept office."}},
+        CheckCase{"DriverlessWithCodes",
+                  [] { return Changed([](PrinterSetup& Setup) { Setup.Kind = PrinterQueueKind::Driverless; }); },
+                  "27,18" + std::string(55, ' '), 0,
+                  {"without the printer control codes (27,18)", "not sent to this queue",
+                   "takes PDF or raster images", "Ready:"}},
+        CheckCase{"NoTextConversion",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Kind = PrinterQueueKind::NoTextConversion;
+                          Setup.Status = PrinterIoError;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "no filter that turns plain text", "apt install cups-filters"}},
+        CheckCase{"RawQueueToAnIppPrinter",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Kind = PrinterQueueKind::RawToDriverless;
+                          Setup.DeviceUri = "ipp://printer.local/ipp/print";
+                          Setup.Status = PrinterIoError;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "(ipp://printer.local/ipp/print)", "-m everywhere"}},
+        CheckCase{"TextOnly",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Kind = PrinterQueueKind::TextOnly;
+                          Setup.Encoding = "ASCII";
+                      });
+                  },
+                  std::string(60, ' '), 0, {"text-only printer", "at most 80 columns", "(ASCII)", "Ready:"}},
+        CheckCase{"HoldsNewJobs",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.HoldsJobs = "indefinite";
+                          Setup.Status = PrinterIoError;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"Not ready:", "holds every new job (job-hold-until indefinite)"}},
+        CheckCase{"OurJobWaitsOnASilentPrinter",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.StuckJob = 12;
+                          Setup.StuckJobWords = "job-printing; the server says: The printer may not exist";
+                          Setup.Status = PrinterTimeOut;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "a Kivora job (12) still waits", "The printer may not exist", "cancel 12"}},
+        CheckCase{"SavedOptions",
+                  [] { return Changed([](PrinterSetup& Setup) { Setup.SavedOptions = "media=A4"; }); },
+                  std::string(60, ' '), 0, {"Options:      media=A4", "Ready:"}},
+        CheckCase{"SilentServer",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Server = "127.0.0.1:8631";
+                          Setup.ServerAnswers = false;
+                          Setup.ServerSilent = true;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"127.0.0.1:8631", "took the connection but does not answer"}},
         CheckCase{"NoLibrary", [] { return PrinterSetup{}; }, std::string(60, ' '), PrinterNotReadyExitCode, {"libcups"}}),
     NamedAfterCase());
