@@ -10,7 +10,7 @@
 #include "calendar/real48.h"
 #include "console/cell_screen.h"
 #include "profile/gestational_age.h"
-#include "profile/installation.h"
+#include "profile/install_exit_key.h"
 #include "ui/key_waits.h"
 #include "ui/message_window.h"
 
