@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "calendar/date_format.h"
+#include "calendar/date_names.h"
+#include "calendar/date_style.h"
 
 const char DateSeparators[] = " (),-./:;";
 std::string DateFields[3];
