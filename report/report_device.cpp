@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calendar/ascii_case.h"
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
 #include "system/printer.h"
@@ -82,7 +83,7 @@ bool AskHaltPrinting() {
             Beep();
             continue;
         }
-        if (Key >= 'a' && Key <= 'z') Key = static_cast<uint8_t>(Key - 'a' + 'A');
+        Key = AsciiUpperCase(Key);
         if (Key == 'Y' || Key == 'N' || Key == EscKey) break;
         Beep();
     }
