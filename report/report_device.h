@@ -28,8 +28,11 @@ struct PrinterChannel {
 };
 
 extern ReportChannel ReportDevice;
-// Blanks the writers put at the start of each line: 1 on screen, the left
-// margin setting on paper.
+// The ReportDevice's left margin: how many blanks every writer of the report
+// puts before each of its lines (WriteReportMargin; centred lines and the
+// timeline's columns count from it). Set by the driver once the device is
+// open: 1 on screen, the LeftMargin setting on paper, 0 for text; below 1 no
+// blank is written.
 extern int16_t Margin;
 extern PrinterChannel PrinterPort;
 // Set by a confirmed halt; every writer stops at its next checkpoint.
