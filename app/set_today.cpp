@@ -45,8 +45,9 @@ void SetTodaysDate() {
     WriteLine("so most users won`t have to set it.  However, if the date shown");
     WriteLine("below is wrong, you must correct it.");
     WriteLine();
-    WriteLine("Today`s date is currently set to " + std::string(LongWeekdayNames[DayOfWeek % 7]) + " " + TodayText() + " (" +
-              std::to_string(Month) + "/" + std::to_string(Day) + "/" + std::to_string(Year) + ")   ");
+    WriteLine("Today`s date is currently set to " + std::string(LongWeekdayNames[DayOfWeek % 7]) + " " +
+              TodayText() + " (" + std::to_string(Month) + "/" + std::to_string(Day) + "/" +
+              std::to_string(Year) + ")   ");
     WriteLine();
     WriteLine(" Type the correct number then press ENTER,");
     WriteLine(" or just press ENTER to leave unchanged.");

@@ -1,5 +1,5 @@
-// The report channel over the screen, the print job or text, the printer port, and
-// the "Halt Printing?" question asked at the writers' checkpoints.
+// The report channel over the screen, the print job or text, the printer
+// port, and the "Halt Printing?" question asked at the writers' checkpoints.
 #include "report/report_device.h"
 
 #include <string>
