@@ -62,10 +62,13 @@ def check_layers(root, sources, faults):
     for name, text in sources.items():
         module = name.split("/", 1)[0]
         for target in INCLUDE.findall(strip_comments(text)):
+            # Includes are written from the source root; one beside the file also resolves.
+            if not (root / target).is_file() and (root / module / target).is_file():
+                target = f"{module}/{target}"
             if not (root / target).is_file():
                 faults.append(f"{name}: includes \"{target}\", which does not exist")
                 continue
-            target_module = target.split("/", 1)[0] if "/" in target else module
+            target_module = target.split("/", 1)[0]
             if target_module != module and target_module not in ALLOWED.get(module, set()):
                 faults.append(f"{name}: includes \"{target}\": {module} may not use {target_module}")
             if topic(target) != topic(name):

@@ -52,6 +52,9 @@ CASES = [
     ("an include in a comment does not count", {
         "system/number_text.cpp": '// #include "app/program.h"\n/* #include "ui/settings.h" */\n',
     }, GOOD_CMAKE, []),
+    ("an include written beside the file counts in its folder", {
+        "console/a.h": '#include "b.h"\n', "console/b.h": '#include "a.h"\n',
+    }, GOOD_CMAKE, ["include circle: console/a -> console/b -> console/a"]),
     ("an include of a file that is not there", {
         "ui/settings.cpp": '#include "ui/setings.h"\n',
     }, GOOD_CMAKE, ["ui/settings.cpp: includes \"ui/setings.h\", which does not exist"]),
