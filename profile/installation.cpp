@@ -17,8 +17,6 @@
 #include "ui/message_window.h"
 #include "ui/settings.h"
 
-int16_t InstallExitKey = 0;
-
 static constexpr uint8_t DefaultCycleLength = 28;
 static constexpr uint8_t ShortestUsualCycle = 18;
 static constexpr uint8_t LongestUsualCycle = 42;

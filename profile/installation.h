@@ -3,11 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "profile/install_exit_key.h"
 #include "profile/pregnancy_record.h"
-
-// How the last field edit of the installation ended: 0 Esc (finish now),
-// 1 Enter, 2 the field filled up; set to 0 as well when the dates are unusable.
-extern int16_t InstallExitKey;
 
 // The whole dialogue, screen by screen; Esc on any screen skips the rest.
 void RunInstallation();
