@@ -27,6 +27,7 @@
 #include "console/code_page_437.h"
 #include "console/key_translation.h"
 #include "console/keyboard.h"
+#include "console/row_fit.h"
 #include "console/terminal_backend.h"
 
 #define NCURSES_WIDECHAR 1
@@ -39,6 +40,11 @@ static bool GlyphShown[256];  // the locale can show the byte's Unicode glyph in
 static uint8_t ShownPage[ScreenPageBytes];
 static bool ShownPageValid = false;
 static bool ShowingEnlargeRequest = false;
+// The page rows the terminal shows, top to bottom: all 25, or on a terminal
+// of fewer rows the page without some of its empty rows (row_fit.h). The
+// drawing below reads page row Rows[M] and puts it on terminal row M;
+// ShownPage holds what each terminal row shows.
+static RowFit ShownRows;
 static int ShownCursorVisibility = -1;
 static std::string ClearString;
 
@@ -384,9 +390,9 @@ static void SendGlyph(uint8_t Char) {
     Pending += CodePage437LookAlikes[Char].Ascii;
 }
 
-// The terminal is exactly as large as the page: erasing to a row's end or the
-// whole screen touches nothing beyond the page.
-static bool TerminalFitsPage() { return LINES == ScreenHeight && COLS == ScreenWidth; }
+// The terminal is exactly as large as the rows shown: erasing to a row's end
+// or the whole screen touches nothing beyond them.
+static bool TerminalFitsPage() { return LINES == ShownRows.Count && COLS == ScreenWidth; }
 
 static bool IsBlank(uint8_t Char) { return CodePage437Glyphs[Char] == U' '; }
 
@@ -399,8 +405,10 @@ static bool ErasesAs(uint8_t Attr) {
     return Look.Foreground < 0 && Look.Background < 0 && !Look.Reverse;
 }
 
-static bool CellShown(int Offset) {
-    return ShownPageValid && ShownPage[Offset] == ScreenPage[Offset] && ShownPage[Offset + 1] == ScreenPage[Offset + 1];
+// The page's cell at PageOffset is what the terminal shows at ShownOffset.
+static bool CellShown(int PageOffset, int ShownOffset) {
+    return ShownPageValid && ShownPage[ShownOffset] == ScreenPage[PageOffset] &&
+           ShownPage[ShownOffset + 1] == ScreenPage[PageOffset + 1];
 }
 
 // Blanks in one colour from Column on, up to the first cell that differs.
@@ -418,24 +426,25 @@ static int BlankRun(int Row, int Column) {
 
 // Up to four unchanged cells before the next changed one, each a plain ASCII
 // character in the pen's colour: writing them again is shorter than a cursor move.
-static bool GapIsCheap(int Row, int Column) {
+static bool GapIsCheap(int PageRow, int Row, int Column) {
     for (int Gap = 0; Gap < 4 && Column + Gap < ScreenWidth; ++Gap) {
-        int Offset = (Row * ScreenWidth + Column + Gap) * 2;
-        if (!CellShown(Offset)) return Gap > 0;
+        int Offset = (PageRow * ScreenWidth + Column + Gap) * 2;
+        if (!CellShown(Offset, (Row * ScreenWidth + Column + Gap) * 2)) return Gap > 0;
         uint8_t Char = ScreenPage[Offset];
         if (ScreenPage[Offset + 1] != PenAttr || !GlyphShown[Char] || CodePage437Glyphs[Char] >= 0x80) return false;
     }
     return false;
 }
 
-// The changed cells of one row, left to right; long runs of blanks are erased
-// rather than written, where the terminal erases in the current colour.
-static void DrawRow(int Row) {
+// The changed cells of page row PageRow on terminal row Row (both 0-based),
+// left to right; long runs of blanks are erased rather than written, where
+// the terminal erases in the current colour.
+static void DrawRow(int PageRow, int Row) {
     for (int Column = 0; Column < ScreenWidth;) {
-        int Offset = (Row * ScreenWidth + Column) * 2;
-        if (SkipLastCell && TerminalFitsPage() && Row == ScreenHeight - 1 && Column == ScreenWidth - 1) break;
-        if (CellShown(Offset)) {
-            if (Row == TerminalRow && Column == TerminalColumn && !AlternateCharset && GapIsCheap(Row, Column)) {
+        int Offset = (PageRow * ScreenWidth + Column) * 2;
+        if (SkipLastCell && TerminalFitsPage() && Row == ShownRows.Count - 1 && Column == ScreenWidth - 1) break;
+        if (CellShown(Offset, (Row * ScreenWidth + Column) * 2)) {
+            if (Row == TerminalRow && Column == TerminalColumn && !AlternateCharset && GapIsCheap(PageRow, Row, Column)) {
                 SendGlyph(ScreenPage[Offset]);
                 Advance(1);
             }
@@ -444,7 +453,7 @@ static void DrawRow(int Row) {
         }
         uint8_t Char = ScreenPage[Offset];
         uint8_t Attr = ScreenPage[Offset + 1];
-        int Blanks = IsBlank(Char) ? BlankRun(Row, Column) : 0;
+        int Blanks = IsBlank(Char) ? BlankRun(PageRow, Column) : 0;
         MoveTo(Row, Column);
         SetPen(Attr);
         bool Erasable = Blanks > 0 && ErasesAs(Attr);
@@ -619,7 +628,8 @@ static void SetCursorVisibility(int Visibility) {
 
 static void ShowCursor() {
     SetCursorVisibility(CursorVisibility());
-    MoveTo(std::clamp(CursorRow, 1, ScreenHeight) - 1, std::clamp(CursorColumn, 1, ScreenWidth) - 1);
+    MoveTo(TerminalRowOf(ShownRows, std::clamp(CursorRow, 1, ScreenHeight)) - 1,
+           std::clamp(CursorColumn, 1, ScreenWidth) - 1);
 }
 
 static void ShowEnlargeRequest() {
@@ -639,14 +649,19 @@ static void ShowEnlargeRequest() {
 
 void BackendPresent() {
     if (!Started || Suspended) return;
-    if (LINES < ScreenHeight || COLS < ScreenWidth) {
+    if (COLS >= ScreenWidth) ShownRows = FitPageRows(ScreenPage, CursorRow, CursorVisibility() != 0, LINES);
+    if (COLS < ScreenWidth || !ShownRows.Fits) {
         ShowEnlargeRequest();
         return;
     }
     ShowingEnlargeRequest = false;
     if (!ShownPageValid) ClearTerminal();  // also clears what lies beyond the page
-    for (int Row = 0; Row < ScreenHeight; ++Row) DrawRow(Row);
-    std::memcpy(ShownPage, ScreenPage, ScreenPageBytes);
+    constexpr int RowBytes = ScreenWidth * 2;
+    for (int Row = 0; Row < ShownRows.Count; ++Row) {
+        int PageRow = ShownRows.Rows[Row] - 1;
+        DrawRow(PageRow, Row);
+        std::memcpy(ShownPage + Row * RowBytes, ScreenPage + PageRow * RowBytes, RowBytes);
+    }
     ShownPageValid = true;
     ShowCursor();
     WritePending();
