@@ -25,6 +25,10 @@
 // are laid out from the top, do not jump when one follows another.
 #include "console/row_fit.h"
 
+#include "console/cell_screen.h"
+
+static_assert(FitPageWidth == ScreenWidth && FitPageHeight == ScreenHeight && FitPageBytes == ScreenPageBytes);
+
 static uint8_t CharOf(const uint8_t (&Page)[ScreenPageBytes], int Column, int Row) {
     return Page[((Row - 1) * ScreenWidth + (Column - 1)) * 2];
 }

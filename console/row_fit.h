@@ -8,22 +8,26 @@
 #include <array>
 #include <cstdint>
 
-#include "console/cell_screen.h"
+// The cell page's shape (cell_screen.h, whose cursor and page this header
+// leaves out, so that tests of the real terminal can use the rule too).
+inline constexpr int FitPageWidth = 80;
+inline constexpr int FitPageHeight = 25;
+inline constexpr int FitPageBytes = FitPageWidth * FitPageHeight * 2;
 
 struct RowFit {
     bool Fits = false;  // false: the page has too few empty rows for the terminal
     int Count = 0;      // rows shown: the terminal's height, at most the page's
-    std::array<int, ScreenHeight> Rows{};  // the page row shown on each terminal row, top to bottom
+    std::array<int, FitPageHeight> Rows{};  // the page row shown on each terminal row, top to bottom
 };
 
 // True when the page row shows nothing of its own, with the rows above and
 // below it in place (see row_fit.cpp for the rule).
-bool PageRowIsEmpty(const uint8_t (&Page)[ScreenPageBytes], int Row);
+bool PageRowIsEmpty(const uint8_t (&Page)[FitPageBytes], int Row);
 
 // The page rows to show on a terminal of TerminalRows rows. With 25 rows or
 // more every row is shown as it is. With fewer, the lowest empty rows are
 // left out, as many as needed, never the row of a visible cursor.
-RowFit FitPageRows(const uint8_t (&Page)[ScreenPageBytes], int CursorRow, bool CursorVisible, int TerminalRows);
+RowFit FitPageRows(const uint8_t (&Page)[FitPageBytes], int CursorRow, bool CursorVisible, int TerminalRows);
 
 // The terminal row (1-based) that shows PageRow; for a row left out (only
 // ever one without a visible cursor), the terminal row of the nearest shown

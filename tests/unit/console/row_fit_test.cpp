@@ -19,11 +19,11 @@ namespace {
 constexpr uint8_t Blue = 0x1F, Grey = 0x70, Black = 0x07, Field = 0x4E;
 
 struct TestPage {
-    uint8_t Bytes[ScreenPageBytes];
+    uint8_t Bytes[FitPageBytes];
 };
 
 void Put(TestPage& Page, int Column, int Row, uint8_t Char, uint8_t Attr) {
-    int Offset = ((Row - 1) * ScreenWidth + (Column - 1)) * 2;
+    int Offset = ((Row - 1) * FitPageWidth + (Column - 1)) * 2;
     Page.Bytes[Offset] = Char;
     Page.Bytes[Offset + 1] = Attr;
 }
@@ -122,13 +122,13 @@ TEST_P(RowFitTable, LeavesOutTheLowestEmptyRows) {
     ASSERT_EQ(Fit.Fits, Case.Fits);
     if (!Case.Fits) return;
     std::vector<int> LeftOut;
-    for (int Row = 1, Index = 0; Row <= ScreenHeight; ++Row) {
+    for (int Row = 1, Index = 0; Row <= FitPageHeight; ++Row) {
         if (Index < Fit.Count && Fit.Rows[Index] == Row)
             ++Index;
         else
             LeftOut.push_back(Row);
     }
-    EXPECT_EQ(Fit.Count, std::min(Case.TerminalRows, ScreenHeight));
+    EXPECT_EQ(Fit.Count, std::min(Case.TerminalRows, FitPageHeight));
     EXPECT_EQ(LeftOut, Case.LeftOut);
 }
 
