@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "console/keyboard.h"
+#include "console/break_signals.h"
 #include "console/terminal_backend.h"
 
 uint8_t ScreenPage[ScreenPageBytes];

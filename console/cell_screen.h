@@ -12,6 +12,8 @@
 inline constexpr int ScreenWidth = 80;
 inline constexpr int ScreenHeight = 25;
 inline constexpr int ScreenPageBytes = ScreenWidth * ScreenHeight * 2;
+// Offset of a cell's character byte in ScreenPage; its TextAttr byte follows.
+inline constexpr int CellOffset(int Column, int Row) { return ((Row - 1) * ScreenWidth + (Column - 1)) * 2; }
 
 struct TextWindow {
     int Left, Top, Right, Bottom;  // screen columns and rows, inclusive

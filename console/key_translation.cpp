@@ -1,7 +1,8 @@
 // Terminal bytes to PC key codes: the learned escape sequences, the shape of
-// an escape sequence for the ones nobody taught us, a UTF-8 decoder that
-// never lets a broken character swallow the key after it, and the rules for
-// typed characters. Nothing here talks to a terminal.
+// an escape sequence for the ones nobody taught us, mouse reports and the
+// bracketed-paste marks, a UTF-8 decoder that never lets a broken character
+// swallow the key after it, and the rules for typed characters. Nothing here
+// talks to a terminal.
 #include "console/key_translation.h"
 
 #include <cstdlib>
@@ -57,8 +58,21 @@ static int EscapeSequenceLength(std::string_view Input) {
     return Input[At] >= 0x40 && Input[At] <= 0x7E ? static_cast<int>(At + 1) : -1;
 }
 
+// An X10 mouse report: ESC [ M and three bytes of button and position, which
+// may take any value (printable ones too). Without this rule the head would
+// end as a sequence of its own and the three bytes would arrive as keys.
+static constexpr std::string_view MouseReportHead = "\033[M";
+static constexpr std::size_t MouseReportLength = 6;
+
 static InputKey ReadEscape(std::string_view Input, bool MoreMayCome) {
     const InputKey LoneEscape = {1, {KeyAction::Plain, 27}};
+    if (Input.starts_with(MouseReportHead)) {
+        if (Input.size() >= MouseReportLength) return {MouseReportLength, {KeyAction::Ignore, 0}};
+        // A report cut short by the escape delay is dropped as far as it came.
+        return {MoreMayCome ? 0 : Input.size(), {KeyAction::Ignore, 0}};
+    }
+    if (Input.starts_with(PasteStartMark)) return {PasteStartMark.size(), {KeyAction::PasteStart, 0}};
+    if (Input.starts_with(PasteEndMark)) return {PasteEndMark.size(), {KeyAction::PasteEnd, 0}};
     std::size_t Longest = 0;
     PcKey Key{KeyAction::Ignore, 0};
     bool Longer = false;  // Input is the unfinished start of a learned sequence
@@ -117,13 +131,34 @@ static InputKey ReadUtf8(std::string_view Input, bool MoreMayCome) {
     return {static_cast<std::size_t>(Lead.Needed + 1), TranslateTypedCharacter(Char)};
 }
 
-InputKey ReadInputKey(std::string_view Input, bool MoreMayCome, bool Utf8) {
+// A character beyond ASCII, in UTF-8 or the locale's single-byte set.
+static InputKey ReadWideCharacter(std::string_view Input, bool MoreMayCome, bool Utf8) {
+    if (Utf8) return ReadUtf8(Input, MoreMayCome);
+    std::wint_t Wide = std::btowc(static_cast<uint8_t>(Input[0]));
+    return {1, Wide == WEOF ? PcKey{KeyAction::Refuse, 0} : TranslateTypedCharacter(static_cast<char32_t>(Wide))};
+}
+
+// Inside a paste only the end mark is a sequence. Control characters come as
+// their own codes (127 too, which typed would be Backspace), for whoever takes
+// the paste to drop; NUL is refused, as it has no character to stand for.
+static InputKey ReadPastedKey(std::string_view Input, bool MoreMayCome, bool Utf8) {
+    auto First = static_cast<uint8_t>(Input[0]);
+    if (First == static_cast<uint8_t>(Escape)) {
+        if (Input.starts_with(PasteEndMark)) return {PasteEndMark.size(), {KeyAction::PasteEnd, 0}};
+        if (MoreMayCome && PasteEndMark.starts_with(Input)) return {0, {KeyAction::Ignore, 0}};
+        return {1, {KeyAction::Plain, First}};
+    }
+    if (First == 0) return {1, {KeyAction::Refuse, 0}};
+    if (First < 0x80) return {1, {KeyAction::Plain, First}};
+    return ReadWideCharacter(Input, MoreMayCome, Utf8);
+}
+
+InputKey ReadInputKey(std::string_view Input, bool MoreMayCome, bool Utf8, bool Pasting) {
+    if (Pasting) return ReadPastedKey(Input, MoreMayCome, Utf8);
     auto First = static_cast<uint8_t>(Input[0]);
     if (First == static_cast<uint8_t>(Escape)) return ReadEscape(Input, MoreMayCome);
     if (First < 0x80) return {1, TranslateTypedCharacter(First)};
-    if (Utf8) return ReadUtf8(Input, MoreMayCome);
-    std::wint_t Wide = std::btowc(First);
-    return {1, Wide == WEOF ? PcKey{KeyAction::Refuse, 0} : TranslateTypedCharacter(static_cast<char32_t>(Wide))};
+    return ReadWideCharacter(Input, MoreMayCome, Utf8);
 }
 
 int EscapeDelayFrom(const char* Value) {

@@ -4,8 +4,10 @@
 // from the tables below or from the terminal description is one key, any
 // other well-formed escape sequence is an unknown function key and ignored, a
 // lone Esc is Esc, and the rest is decoded as typed characters (UTF-8, or the
-// locale's single-byte set). Plain data and pure functions, so that it is
-// tested without a terminal.
+// locale's single-byte set). Mouse and focus reports are taken whole and
+// ignored. Between the bracketed-paste marks every byte is text: the decoder
+// is told whether a paste is in progress and gives the marks as keys of their
+// own. Plain data and pure functions, so that it is tested without a terminal.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,8 @@ enum class KeyAction {
     Plain,     // the character Code
     Extended,  // character 0, then the scan code Code
     Refuse,    // a typed character that code page 437 lacks, or a broken one: dropped with a beep
+    PasteStart,  // the terminal's mark before pasted text
+    PasteEnd,    // and after it
 };
 
 struct PcKey {
@@ -33,12 +37,18 @@ PcKey TranslateTypedCharacter(char32_t Char);
 // unfinished character is refused. A byte that cannot continue a character
 // ends it: the unfinished character is refused and that byte starts the next
 // key. Utf8: typed characters arrive as UTF-8; otherwise one byte each, in
-// the locale's single-byte character set. Input must not be empty.
+// the locale's single-byte character set. Pasting: a paste is in progress, so
+// that only its end mark is a sequence and every other byte (Esc and the
+// control characters too) is a character of the text. Input must not be empty.
 struct InputKey {
     std::size_t Length;
     PcKey Key;
 };
-InputKey ReadInputKey(std::string_view Input, bool MoreMayCome, bool Utf8);
+InputKey ReadInputKey(std::string_view Input, bool MoreMayCome, bool Utf8, bool Pasting = false);
+
+// The bracketed-paste marks a terminal puts around pasted text.
+inline constexpr std::string_view PasteStartMark = "\033[200~";
+inline constexpr std::string_view PasteEndMark = "\033[201~";
 
 // Escape sequences that only the running terminal fixes (from its
 // description), each with its key. The first sequence learned for a given

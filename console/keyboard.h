@@ -1,19 +1,34 @@
 // PC-style keyboard over the back end: one read gives one character, an
 // extended key gives character 0 and then its scan code. Also line input with
-// echo and the Break handling (Ctrl-\, SIGINT, SIGQUIT; SIGTERM, SIGHUP and the
-// other signals whose default action ends the process end the program the same
-// way without the "^C"), and job control (a stop gives the terminal back, a
-// continue takes it again).
+// echo. Every read acts first on a signal caught meanwhile (break_signals.h),
+// and Ctrl-\ is taken as Break.
+//
+// Pasted text is queued with the keys but marked: only a field takes it
+// (ReadKeyOrPasted); every other reader passes over it, so that a paste
+// outside a field is ignored.
 #pragma once
-#include <csignal>
 #include <cstdint>
 #include <string>
 
-// True when a key is waiting (draws the page first and looks at the terminal).
+#include "console/key_translation.h"
+
+// True when a typed key is waiting (draws the page first and looks at the
+// terminal). Pasted keys at the front of the queue are dropped.
 bool KeyPressed();
-// Waits for a key and returns its character (0 for an extended key; the next
-// read gives its scan code).
+// Waits for a typed key and returns its character (0 for an extended key; the
+// next read gives its scan code). Pasted keys on the way are dropped.
 uint8_t ReadKey();
+
+// Where a key read by ReadKeyOrPasted came from.
+enum class KeySource : uint8_t {
+    Typed,
+    PasteStart,  // the first key of a paste
+    Pasted,      // any later one of the same paste
+};
+// Waits for a key, typed or pasted. A pasted key is one character, never an
+// extended key; a pasted 0 stands for a character that could not be typed
+// (one that code page 437 lacks, a broken one, NUL).
+uint8_t ReadKeyOrPasted(KeySource& Source);
 // Line input with echo: Backspace deletes the last character, Esc the whole
 // line, Enter ends it (the line end is echoed). At most 126 characters.
 std::string ReadLine();
@@ -23,16 +38,12 @@ void DiscardQueuedKeys();
 // Called by the back ends for each key they translate.
 void PushKey(uint8_t Char);
 void PushExtendedKey(uint8_t ScanCode);
-
-// Signal state: 0 none, or the signal number that wants attention: one that
-// asks the program to end, a stop (SIGTSTP, SIGTTIN, SIGTTOU) or SIGCONT.
-// A wait for keys ends as soon as it is non-zero.
-extern volatile std::sig_atomic_t PendingSignal;
-// Acts on a pending signal: a stop gives the terminal back, stops the process
-// and takes the terminal again when continued (the whole page is drawn
-// afresh); Break and the ending signals restore the terminal and end the
-// process with 128 + the signal number.
-void CheckBreak();
-// Installs the handlers for Break, the ending signals, the stops and SIGCONT;
-// a signal ignored at the start stays ignored.
-void InstallBreakHandlers();
+// Hands a translated key on: a character or an extended key to the queue
+// (marked as pasted between the paste marks), a refused character to the
+// bell, the paste marks to the paste state. PageShown false (the terminal is
+// too small to show the page): every typed key but Break is dropped, and so
+// is what is pasted. True when a key reached the queue.
+bool DeliverKey(PcKey Key, bool PageShown = true);
+// Whether a paste has begun and not yet ended: the translator reads its
+// bytes as text.
+bool PasteInProgress();

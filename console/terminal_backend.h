@@ -1,7 +1,7 @@
 // The small set of functions that a terminal back end provides. Two back ends
-// implement them: terminal_ncurses.cpp, linked into the program, and
-// terminal_headless.cpp, linked into the unit tests. The choice is made at
-// link time.
+// implement them: the ncursesw one (terminal_ncurses_*.cpp), linked into the
+// program, and terminal_headless.cpp, linked into the unit tests. The choice
+// is made at link time.
 #pragma once
 
 // Takes over the terminal. A terminal that cannot run a full-screen program is

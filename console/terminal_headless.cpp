@@ -19,6 +19,7 @@ struct ScriptedKey {
 struct KeyBatch {
     std::vector<ScriptedKey> Keys;
     bool TypedAhead;
+    bool Pasted = false;  // the keys arrive between the paste marks
 };
 std::deque<KeyBatch> Script;
 }  // namespace
@@ -55,6 +56,12 @@ void HeadlessExtendedKey(uint8_t ScanCode) { Script.push_back({{{ScanCode, true}
 void HeadlessTypeAhead(std::string_view Keys) {
     KeyBatch Batch{{}, true};
     for (char C : Keys) Batch.Keys.push_back({static_cast<uint8_t>(C), false});
+    Script.push_back(Batch);
+}
+
+void HeadlessPaste(std::string_view Text) {
+    KeyBatch Batch{{}, true, true};
+    for (char C : Text) Batch.Keys.push_back({static_cast<uint8_t>(C), false});
     Script.push_back(Batch);
 }
 
@@ -100,11 +107,16 @@ void BackendFetchKeys(bool Wait) {
         return;
     }
     if (!Wait && !Script.front().TypedAhead) return;
-    for (const ScriptedKey& Key : Script.front().Keys) {
-        if (Key.Extended)
+    const KeyBatch& Batch = Script.front();
+    if (Batch.Pasted) DeliverKey({KeyAction::PasteStart, 0});
+    for (const ScriptedKey& Key : Batch.Keys) {
+        if (Batch.Pasted)
+            DeliverKey({KeyAction::Plain, Key.Code});
+        else if (Key.Extended)
             PushExtendedKey(Key.Code);
         else
             PushKey(Key.Code);
     }
+    if (Batch.Pasted) DeliverKey({KeyAction::PasteEnd, 0});
     Script.pop_front();
 }

@@ -14,6 +14,10 @@ void HeadlessKeys(std::string_view Keys);
 void HeadlessBurst(std::string_view Keys);
 // An extended key (character 0 and its scan code) as its own batch.
 void HeadlessExtendedKey(uint8_t ScanCode);
+// Text pasted between the paste marks, as one batch of code page 437 bytes
+// (0 for a character that could not be typed); like typed-ahead keys, it also
+// arrives when the program only polls.
+void HeadlessPaste(std::string_view Text);
 // One batch that arrives even when the program only polls (KeyPressed).
 void HeadlessTypeAhead(std::string_view Keys);
 // Empties the script and the counters and resets the cell screen.

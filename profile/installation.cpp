@@ -28,12 +28,9 @@ static constexpr int ColourSamples = 126;
 // hands back (a function or cursor key) just edits the same field again.
 static bool FieldIsDone() { return InstallExitKey == 0 || InstallExitKey == 1 || InstallExitKey == 2; }
 
-static void EditTextField(std::string& Value, int16_t Width) {
-    do EditField(Value, Width, InstallExitKey);
-    while (!FieldIsDone());
-}
-
-static void EditNumberField(int16_t& Value, int16_t Width) {
+// Value is a text or a whole number; EditField has a form for each.
+template <typename FieldValue>
+static void EditUntilDone(FieldValue& Value, int16_t Width) {
     do EditField(Value, Width, InstallExitKey);
     while (!FieldIsDone());
 }
@@ -58,16 +55,19 @@ static DateSerial DateFromText(const std::string& Text) { return IsDateText(Text
 static void AskDate(const InstallationScreen& Screen, Real48& Field) {
     std::string Text = DateFieldText(Field);
     OpenScreen(Screen);
-    EditTextField(Text, Screen.FieldWidth);
+    EditUntilDone(Text, Screen.FieldWidth);
     SetRecordDate(Field, DateFromText(Text));
     RestoreScreen();
 }
 
 // Y and N (either case) set the answer; anything else leaves it as it was.
+// The field lies over the first letter of the written answer and holds that
+// letter alone.
 static void AskYesNo(const InstallationScreen& Screen, uint8_t& Answer) {
     std::string Text = Answer != 0 ? "Yes" : "No";
     OpenScreen(Screen, Text);
-    EditTextField(Text, Screen.FieldWidth);
+    Text.resize(1);
+    EditUntilDone(Text, Screen.FieldWidth);
     char First = Text.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(Text[0])));
     if (First == 'Y') Answer = 1;
     if (First == 'N') Answer = 0;
@@ -77,7 +77,7 @@ static void AskYesNo(const InstallationScreen& Screen, uint8_t& Answer) {
 static void AskName() {
     std::string Name = MotherNameText(CurrentPregnancy);
     OpenScreen(NameScreen);
-    EditTextField(Name, NameScreen.FieldWidth);
+    EditUntilDone(Name, NameScreen.FieldWidth);
     while (!Name.empty() && Name.back() == ' ') Name.pop_back();
     SetMotherName(CurrentPregnancy, Name);
     RestoreScreen();
@@ -89,7 +89,7 @@ void EditCycleLength(PregnancyRecord& Record) {
     // The entry is a 16-bit number kept over the cycle-length byte and the
     // byte after it; only the low byte is the cycle length.
     int16_t Entry = static_cast<int16_t>(Record.CycleLength | (Record.Reserved92[0] << 8));
-    EditNumberField(Entry, CycleLengthScreen.FieldWidth);
+    EditUntilDone(Entry, CycleLengthScreen.FieldWidth);
     uint16_t Stored = static_cast<uint16_t>(Entry);
     Record.CycleLength = static_cast<uint8_t>(Stored & 0xFF);
     Record.Reserved92[0] = static_cast<uint8_t>(Stored >> 8);
@@ -133,7 +133,7 @@ static void AskProfile() {
 
 static void AskNumber(const InstallationScreen& Screen, int16_t& Value) {
     OpenScreen(Screen);
-    EditNumberField(Value, Screen.FieldWidth);
+    EditUntilDone(Value, Screen.FieldWidth);
     RestoreScreen();
 }
 
@@ -141,7 +141,7 @@ static void AskNumber(const InstallationScreen& Screen, int16_t& Value) {
 // when a report is printed.
 static void AskPrinterCodes() {
     OpenScreen(PrinterCodesScreen);
-    EditTextField(Settings.PrinterCodes, PrinterCodesScreen.FieldWidth);
+    EditUntilDone(Settings.PrinterCodes, PrinterCodesScreen.FieldWidth);
     RestoreScreen();
 }
 
@@ -150,7 +150,8 @@ static void AskPrinterCodes() {
 // of 0 keeps the colour as it was. A colour whose foreground equals its
 // background would make every window it draws unreadable, this dialogue's
 // included: it is refused with a beep and the field, showing the colour as
-// it was, is edited again.
+// it was, is edited again; after Esc the colour as it was stays and the
+// installation ends as Esc always ends it.
 static void AskColour(const char* const (&Lines)[3], int16_t Column, int16_t& Colour) {
     TextAttr = static_cast<uint8_t>(Colour & 0xFF);
     int16_t Previous = Colour;
@@ -159,11 +160,12 @@ static void AskColour(const char* const (&Lines)[3], int16_t Column, int16_t& Co
     WriteText(Lines[2]);
     GotoXY(Column, WhereY() - 2);
     for (;;) {
-        EditNumberField(Colour, ColoursScreen.FieldWidth);
+        EditUntilDone(Colour, ColoursScreen.FieldWidth);
         if (Colour == 0) Colour = Previous;
         if (ColourIsReadable(Colour)) break;
-        Beep();
         Colour = Previous;
+        if (InstallExitKey == 0) break;
+        Beep();
     }
 }
 

@@ -8,8 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "system/file_replacement.h"
 #include "console/run_time_error.h"
+#include "system/error_codes.h"
+#include "system/file_replacement.h"
 
 PregnancyRecord CurrentPregnancy = {};
 
@@ -34,41 +35,57 @@ static bool ReadRecordFile(PregnancyRecord& Record, int OpenMode) {
 
 bool ReadPregnancyFile(PregnancyRecord& Record) { return ReadRecordFile(Record, O_RDONLY); }
 
+// A file that exists is never emptied or replaced here: one that cannot be
+// opened for reading and writing, or cannot be read, stops the program with
+// the system's reason and stays as it is. Only a missing file is created,
+// empty. A name that holds no regular file is one where the file cannot be
+// created.
 void LoadPregnancyRecord() {
-    PregnancyRecord Record;
-    // Opened for reading and writing: a file the program could not save to
-    // counts as missing here, as it always has.
-    if (ReadRecordFile(Record, O_RDWR)) {
-        CurrentPregnancy = Record;
-        return;
+    RemoveLeftoverTemporaryFiles(PregnancyFileName);
+    // Twice at most: a file that appears between the look and the creation is read after all.
+    for (int Try = 0; Try < 2; ++Try) {
+        int Error = 0;
+        int File = OpenRegularFile(PregnancyFileName, O_RDWR, Error);
+        if (File >= 0) {
+            PregnancyRecord Record;
+            long Got = ReadAt(File, &Record, sizeof Record, 0);
+            int ReadError = errno;
+            close(File);
+            if (Got < 0) RunTimeError("read", PregnancyFileName, ReadError);
+            // A shorter file holds no profile: the defaults, the file left as it is
+            // until the first save writes the record over its start.
+            CurrentPregnancy = Got == static_cast<long>(sizeof Record) ? Record : DefaultPregnancyRecord();
+            return;
+        }
+        if (Error == EISDIR || Error == NotARegularFileError) RunTimeError("create", PregnancyFileName, Error);
+        if (Error != ENOENT) RunTimeError("open", PregnancyFileName, Error);
+        File = CreateNewFile(PregnancyFileName, Error);
+        if (File >= 0) {
+            close(File);
+            CurrentPregnancy = DefaultPregnancyRecord();
+            return;
+        }
+        if (Error != EEXIST) RunTimeError("create", PregnancyFileName, Error);
     }
-    // Missing, unreadable or short: start again with an empty file and the
-    // default profile; a name that is not a regular file cannot be created.
-    int Error = 0;
-    int File = CreateEmptyFile(PregnancyFileName, Error);
-    if (File < 0) RunTimeError("create", PregnancyFileName, Error);
-    close(File);
-    CurrentPregnancy = DefaultPregnancyRecord();
+    RunTimeError("create", PregnancyFileName, EEXIST);
 }
 
 void SavePregnancyRecord(PregnancyRecord Record) {
-    // The file must exist, as a regular file the user may write: a save
-    // opens it, and never creates it.
+    // The file must exist, as a regular file the user may read and write: a
+    // save opens it, and never creates it.
     int Error = 0;
     int File = OpenRegularFile(PregnancyFileName, O_RDWR, Error);
     if (File < 0) RunTimeError("open", PregnancyFileName, Error);
     // The new record and whatever followed the old one go to a temporary file
     // that replaces "kivora.dat" (or the file it links to) only once it is
     // completely written: a disk that fills part-way must not leave a record
-    // half old and half new.
+    // half old and half new. Where the directory refuses that, the record is
+    // written in place.
     std::string_view Image(reinterpret_cast<const char*>(&Record), sizeof Record);
     ReplaceResult Result = ReplaceFile(PregnancyFileName, File, Image, true, Error);
-    // No temporary file can be made there (a directory the user may not
-    // write to): the record is written in place, as the only way left.
-    if (Result == ReplaceResult::NotCreated)
-        Result = RewriteInPlace(File, Image, true, Error) ? ReplaceResult::Replaced : ReplaceResult::WriteFailed;
     close(File);
-    if (Result != ReplaceResult::Replaced) RunTimeError("write", PregnancyFileName, Error);
+    if (Result != ReplaceResult::Replaced && Result != ReplaceResult::RewrittenInPlace)
+        RunTimeError("write", PregnancyFileName, Error);
 }
 
 std::string MotherNameText(const PregnancyRecord& Record) {

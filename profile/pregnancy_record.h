@@ -48,12 +48,16 @@ inline constexpr uint8_t BasisBoth = 7;
 // The program-wide profile.
 extern PregnancyRecord CurrentPregnancy;
 
-// Reads "kivora.dat", or creates it empty and takes the default profile.
+// Reads "kivora.dat", or creates it empty and takes the default profile when
+// it is missing; a file too short for a record gives the default profile and
+// stays as it is. One that exists but cannot be read and written stops the
+// program with a run-time error, nothing written.
 void LoadPregnancyRecord();
 // Reads the record of "kivora.dat" and nothing else: false, creating nothing,
 // when the file is missing, unreadable or shorter than a record.
 bool ReadPregnancyFile(PregnancyRecord& Record);
-// Writes the record over the first 152 bytes of the existing "kivora.dat".
+// Writes the record over the first 152 bytes of the existing "kivora.dat",
+// keeping the bytes after them and what the file has besides its bytes.
 void SavePregnancyRecord(PregnancyRecord Record);
 // The default profile: all zero, cycle length 28.
 PregnancyRecord DefaultPregnancyRecord();

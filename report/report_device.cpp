@@ -30,6 +30,15 @@ void OpenReportDevice(bool ToScreen) {
     ReportPrintLost = false;
 }
 
+// A key pressed while the progress window says "press a key to stop
+// printing" is used up there: left waiting, the menu would take it as a
+// command (a second print, the help screen).
+static bool KeyEndsWatch() {
+    if (!KeyPressed()) return false;
+    while (KeyPressed()) ReadKey();
+    return true;
+}
+
 void CloseReportDevice() {
     if (!ReportDevice.Open) return;
     ReportDevice.Open = false;
@@ -43,7 +52,10 @@ void CloseReportDevice() {
     // it was watched) is remembered for the print driver. A key pressed
     // meanwhile ends the watch: the user has gone on.
     bool Submitted = SubmitPrinterJob();
-    if (!Submitted || ReportDevice.WriteFailed || !PrinterJobWentWell(KeyPressed)) ReportPrintLost = true;
+    if (!Submitted || ReportDevice.WriteFailed || !PrinterJobWentWell(KeyEndsWatch)) ReportPrintLost = true;
+    // A key pressed while the job went out (and the watch, if any, had
+    // already ended) answered the progress window too, not the menu.
+    KeyEndsWatch();
 }
 
 void WriteToReport(std::string_view Text) {
@@ -77,13 +89,9 @@ bool WriteToPrinterPort(std::string_view Bytes) {
 bool AskHaltPrinting() {
     uint8_t Key;
     for (;;) {
+        // One character at a time: an extended key is two of them (0 and its
+        // scan code), and each that is no answer beeps.
         Key = ReadKey();
-        if (Key == 0) {
-            // An extended key is no answer, whatever its scan code looks like.
-            ReadKey();
-            Beep();
-            continue;
-        }
         if (Key >= 'a' && Key <= 'z') Key = static_cast<uint8_t>(Key - 'a' + 'A');
         if (Key == 'Y' || Key == 'N' || Key == EscKey) break;
         Beep();

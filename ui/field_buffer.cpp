@@ -249,6 +249,22 @@ FieldKeyResult HandleFieldKey(FieldBuffer& Field, bool& Insert, uint8_t Key, boo
     return Result;
 }
 
+void HandlePastedFieldKey(FieldBuffer& Field, bool Insert, uint8_t Char, bool StartsPaste) {
+    if (StartsPaste) Field.PasteFilled = Field.PasteDropped = false;
+    if (Field.Position < 1 || Field.Position > Field.Width) ClampFieldPosition(Field);
+    bool Typable = Char >= KeySpace && Char != 127;
+    if (!Typable || Field.PasteFilled) {
+        if (!Field.PasteDropped) Beep(Field);
+        Field.PasteDropped = true;
+        return;
+    }
+    TypeChar(Field, Insert, Char == KeySpace ? EmptyMarker : static_cast<char>(Char));
+    if (Field.Position > Field.Width) {
+        Field.Position = Field.Width;
+        Field.PasteFilled = true;
+    }
+}
+
 bool NumberFieldIsOneWord(FieldBuffer& Field) {
     LeftJustify(Field);
     std::size_t FirstEmpty = Field.Cells.find(EmptyMarker);

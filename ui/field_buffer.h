@@ -16,6 +16,10 @@ struct FieldBuffer {
     int Position = 1;          // 1-based; may leave 1..Width until the next key clamps it
     int Beeps = 0;             // beeps asked for so far
     bool Edited = false;       // a key typed or changed a cell since set-up or the last restore
+    // Of the paste being typed in: it has filled the last cell, so the rest
+    // of it is dropped; it has dropped something and beeped for it once.
+    bool PasteFilled = false;
+    bool PasteDropped = false;
 };
 
 struct FieldKeyResult {
@@ -35,6 +39,12 @@ void ClampFieldPosition(FieldBuffer& Field);
 // One key: a character, or with Extended the scan code of an extended key.
 // Insert is the insert/overwrite mode, toggled by Ins.
 FieldKeyResult HandleFieldKey(FieldBuffer& Field, bool& Insert, uint8_t Key, bool Extended);
+// One character of a paste; StartsPaste for its first. It is typed as a key
+// would be, except that a paste never ends the edit: once it has filled the
+// last cell the cursor stays there and the rest of the paste is dropped. Line
+// ends, the other control characters and a character that could not be typed
+// (0) are dropped too. Whatever one paste drops costs one beep.
+void HandlePastedFieldKey(FieldBuffer& Field, bool Insert, uint8_t Char, bool StartsPaste);
 
 // End of a number edit, first check: left-justifies the field and tells
 // whether it holds one word only; otherwise beeps and puts the cursor on the

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "console/cell_screen.h"
-#include "console/keyboard.h"
+#include "console/break_signals.h"
 #include "ui/settings.h"
 
 static constexpr int MinimumWindowWidth = 25;

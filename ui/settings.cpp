@@ -1,5 +1,6 @@
 // Loading and saving Kivora.DEF: nine CR LF lines, numbers in plain decimal,
 // texts as stored (trailing blanks included), the last line one character.
+// A file written elsewhere may end its lines in LF or CR alone; it reads the same.
 #include "ui/settings.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ static constexpr char EndOfFileChar = 26;
 
 namespace {
 // Reading position in the file's text, with the way a text file is read
-// field by field: a line ends at a carriage return.
+// field by field: a line ends at a carriage return, a line feed, or the two.
 struct SettingsReader {
     std::string_view Text;
     std::size_t Pos = 0;
@@ -40,12 +41,16 @@ static uint8_t NextByte(const SettingsReader& Reader) { return static_cast<uint8
 // Blanks and control characters (line ends included) separate numbers.
 static bool IsSeparator(uint8_t Byte) { return Byte <= ' '; }
 
-// The rest of the current line, its carriage return and one line feed after it.
+static bool IsLineEnd(uint8_t Byte) { return Byte == '\r' || Byte == '\n'; }
+
+// The rest of the current line and its end: a carriage return and one line
+// feed after it, or a line feed alone.
 static void SkipRestOfLine(SettingsReader& Reader) {
-    while (!AtEnd(Reader) && NextByte(Reader) != '\r') ++Reader.Pos;
+    while (!AtEnd(Reader) && !IsLineEnd(NextByte(Reader))) ++Reader.Pos;
     if (AtEnd(Reader)) return;
+    bool CarriageReturn = NextByte(Reader) == '\r';
     ++Reader.Pos;
-    if (!AtEnd(Reader) && NextByte(Reader) == '\n') ++Reader.Pos;
+    if (CarriageReturn && !AtEnd(Reader) && NextByte(Reader) == '\n') ++Reader.Pos;
 }
 
 // A number may stand after empty lines; at the end of the file it is 0. A
@@ -70,16 +75,17 @@ static int16_t ReadNumber(SettingsReader& Reader) {
 // The line up to its end, cut to the field's capacity.
 static std::string ReadText(SettingsReader& Reader, std::size_t Capacity) {
     std::size_t Start = Reader.Pos;
-    while (!AtEnd(Reader) && NextByte(Reader) != '\r' && Reader.Pos - Start < Capacity) ++Reader.Pos;
+    while (!AtEnd(Reader) && !IsLineEnd(NextByte(Reader)) && Reader.Pos - Start < Capacity) ++Reader.Pos;
     std::string Text(Reader.Text.substr(Start, Reader.Pos - Start));
     SkipRestOfLine(Reader);
     return Text;
 }
 
-// The line's first character: a carriage return for an empty line, the
-// end-of-file character past the end.
+// The line's first character: a carriage return for an empty line (whatever
+// ends it), the end-of-file character past the end.
 static char ReadChar(SettingsReader& Reader) {
     char Char = AtEnd(Reader) ? EndOfFileChar : Reader.Text[Reader.Pos];
+    if (Char == '\n') Char = '\r';
     SkipRestOfLine(Reader);
     return Char;
 }
@@ -91,13 +97,15 @@ bool ColourIsReadable(int16_t Colour) {
 
 // A hand-edited file can hold values that lock the user out (every window
 // drawn in one colour, so the installation cannot be read to mend it) or
-// waste paper (thousands of blank lines at the top of a report). Such a value
-// is replaced by its default; the other fields stay as read.
+// waste paper (a margin wider or longer than any page: thousands of blank
+// lines at the top of a report). Such a value is replaced by its default; the
+// other fields stay as read. A negative margin is kept as the installation
+// took it: it prints as no margin.
 static constexpr int16_t LargestMargin = 99;
 
 static void ReplaceUnusableSettings(SettingsRecord& Record) {
     const SettingsRecord Defaults = DefaultSettings();
-    auto MarginFits = [](int16_t Margin) { return Margin >= 0 && Margin <= LargestMargin; };
+    auto MarginFits = [](int16_t Margin) { return Margin <= LargestMargin; };
     if (!MarginFits(Record.LeftMargin)) Record.LeftMargin = Defaults.LeftMargin;
     if (!MarginFits(Record.TopMargin)) Record.TopMargin = Defaults.TopMargin;
     if (!ColourIsReadable(Record.PrimaryColour)) Record.PrimaryColour = Defaults.PrimaryColour;
@@ -137,13 +145,21 @@ static bool HoldsNineFields(std::string_view Text) {
     return !AtEnd(Reader);
 }
 
-// The file's bytes up to its ninth line, at most MaxSettingsFileBytes; false
-// when it cannot be opened or read. Only a regular file is read: a FIFO, a
-// device, a directory or a dangling link counts as a file that cannot be opened.
-static bool ReadSettingsFile(std::string& Text) {
+namespace {
+enum class SettingsFileState { Read, Missing, Unreadable };
+}
+
+// Set when Kivora.DEF was there at start-up but could not be read: it is
+// never saved over, so that what it holds is not lost to the defaults.
+static bool SettingsFileUnreadable = false;
+
+// The file's bytes up to its ninth line, at most MaxSettingsFileBytes. Only a
+// regular file is read: a FIFO, a device, a directory or a dangling link
+// counts as a file that exists and cannot be read.
+static SettingsFileState ReadSettingsFile(std::string& Text) {
     int Error = 0;
     int File = OpenRegularFile(SettingsFileName, O_RDONLY, Error);
-    if (File < 0) return false;
+    if (File < 0) return Error == ENOENT ? SettingsFileState::Missing : SettingsFileState::Unreadable;
     Text.clear();
     bool ReadFailed = false;
     // Each read twice the one before: a few hundred bytes take one read, and a
@@ -158,13 +174,16 @@ static bool ReadSettingsFile(std::string& Text) {
         if (Got < static_cast<long>(Wanted) || HoldsNineFields(Text)) break;
     }
     close(File);  // a failure to close changes nothing that was read
-    return !ReadFailed;
+    return ReadFailed ? SettingsFileState::Unreadable : SettingsFileState::Read;
 }
 
 void LoadSettings() {
+    RemoveLeftoverTemporaryFiles(SettingsFileName);
     std::string Text;
     SettingsRecord Record = DefaultSettings();
-    if (!ReadSettingsFile(Text) || !ReadSettingsText(Text, Record)) Record = DefaultSettings();
+    SettingsFileState State = ReadSettingsFile(Text);
+    SettingsFileUnreadable = State == SettingsFileState::Unreadable;
+    if (State != SettingsFileState::Read || !ReadSettingsText(Text, Record)) Record = DefaultSettings();
     Settings = Record;
 }
 
@@ -182,28 +201,28 @@ static std::string SettingsFileText(const SettingsRecord& Record) {
 // the file it links to) and put in its place only once they are completely
 // on disk. Writing over the file directly would leave it truncated, and the
 // user's settings lost, when the disk fills half-way; this way a failed save
-// keeps the previous file whole.
+// keeps the previous file whole. Where the directory refuses that, the file
+// is rewritten in place (file_replacement.h says when).
 void SaveSettings() {
-    // A file the user could not have written over (a read-only file), or a
+    // A file that could not be read at start-up, one the user may not both
+    // read and write (a read-only file, or one the user may only write), or a
     // name that is no regular file (a directory, a FIFO, a device, a dangling
-    // link), is a file that cannot be created: not saved, silently.
+    // link) is a file that cannot be created: not saved, silently.
+    if (SettingsFileUnreadable) return;
     int Error = 0;
-    int Old = OpenRegularFile(SettingsFileName, O_WRONLY, Error);
+    int Old = OpenRegularFile(SettingsFileName, O_RDWR, Error);
     if (Old < 0 && Error != ENOENT) return;
     const std::string Text = SettingsFileText(Settings);
     ReplaceResult Result = ReplaceFile(SettingsFileName, Old, Text, false, Error);
-    // No temporary file can be made there (a directory the user may not
-    // write to) but the file itself may be written: it is rewritten in place,
-    // the only way left to keep what the installation set.
-    if (Result == ReplaceResult::NotCreated && Old >= 0)
-        Result = RewriteInPlace(Old, Text, false, Error) ? ReplaceResult::Replaced : ReplaceResult::WriteFailed;
     if (Old >= 0) close(Old);
     switch (Result) {
     case ReplaceResult::WriteFailed:
+    case ReplaceResult::NotSynced:
         RunTimeError("write", SettingsFileName, Error);
     case ReplaceResult::NotCreated:  // cannot be created: not saved, silently
     case ReplaceResult::NotRenamed:  // a directory of that name, say: not saved, silently
     case ReplaceResult::Replaced:
+    case ReplaceResult::RewrittenInPlace:
         return;
     }
 }

@@ -37,11 +37,14 @@ bool ColourIsReadable(int16_t Colour);
 // Reads the nine fields from the text of a settings file into Record; false
 // when the text is damaged (a number line that is not a number, or a zero
 // PrimaryColour), in which case Record holds whatever was read. In a sound
-// file, a margin outside 0-99 (what the installation's fields hold) and a
-// colour that is not readable take their defaults, each on its own.
+// file, a margin above 99 (more than any page) and a colour that is not
+// readable take their defaults, each on its own; a negative margin stays.
+// Lines may end in CR LF, LF or CR.
 bool ReadSettingsText(std::string_view Text, SettingsRecord& Record);
 
-// Fills Settings from Kivora.DEF; a missing or damaged file gives every field its default.
+// Fills Settings from Kivora.DEF; a missing, unreadable or damaged file gives
+// every field its default. A file that exists but cannot be read is never
+// saved over afterwards.
 void LoadSettings();
 // Replaces Kivora.DEF with Settings. A file that cannot be created is silently
 // not saved; a write that fails afterwards is a run-time error.

@@ -1,17 +1,24 @@
 // End-to-end: kivora.dat and Kivora.DEF as a directory may hand them to the
 // program: FIFOs, devices, directories and dangling links under either name,
 // links planted where a temporary file might go, files reached through links,
-// read-only files; and two programs saving in one directory at the same time.
+// read-only and write-only files, another user's files in a sticky directory,
+// ACLs, extended attributes and set-ID bits, temporary files a killed save
+// left behind, settings with other line ends; and two programs saving in one
+// directory at the same time.
 // Each case ends within a few seconds (by itself at a refused start, or by
 // SIGTERM at the menu after an installation that saves), touches nothing but
 // the files it may, and leaves exactly the bytes expected where it saved.
 #include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <utility>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +117,11 @@ struct HostileCase {
     std::map<std::string, std::string> SavedIn;       // files of the program's directory and their new bytes
     std::map<std::string, std::string> SavedOutside;  // the same, outside it
     bool AsUser = false;  // run as an unprivileged user, so that permissions bind
+    // With AsUser: the directory and its files stay root's instead of being
+    // given to the user.
+    bool OthersFiles = false;
+    std::vector<std::string> Removed;                 // entries of the program's directory that must go
+    std::function<void(const Places&)> Check;         // what else must hold afterwards
 
     HostileCase(const char* Name, std::function<void(const Places&)> Plant, std::string StartError,
                 std::map<std::string, std::string> SavedIn = {}, std::map<std::string, std::string> SavedOutside = {},
@@ -119,6 +131,19 @@ struct HostileCase {
 };
 
 void PrintTo(const HostileCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+HostileCase AsOthersFiles(HostileCase Case) {
+    Case.OthersFiles = true;
+    return Case;
+}
+HostileCase Removing(HostileCase Case, std::vector<std::string> Removed) {
+    Case.Removed = std::move(Removed);
+    return Case;
+}
+HostileCase Checking(HostileCase Case, std::function<void(const Places&)> Check) {
+    Case.Check = std::move(Check);
+    return Case;
+}
 
 void Write(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
 
@@ -141,7 +166,33 @@ void PlantTemporaryLinks(const Places& P, const std::string& Name) {
         symlink(Out(P, "victim").c_str(), (P.In + "/" + Name + Suffix).c_str());
 }
 
+// What getfacl lists for a file, without its header.
+std::string AccessList(const std::string& Path) {
+    std::string Command = "getfacl --omit-header --absolute-names '" + Path + "' 2>&1";
+    std::string Text;
+    if (FILE* Pipe = popen(Command.c_str(), "r")) {
+        char Buffer[256];
+        for (std::size_t Got; (Got = fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;) Text.append(Buffer, Got);
+        pclose(Pipe);
+    }
+    return Text;
+}
+
+std::string Note(const std::string& Path) {
+    char Value[64];
+    ssize_t Got = getxattr(Path.c_str(), "user.note", Value, sizeof Value);
+    return Got < 0 ? "(none)" : std::string(Value, static_cast<std::size_t>(Got));
+}
+
+// A file of the name a save's temporary file has, last written Minutes ago.
+void Leftover(const std::string& Path, int Minutes) {
+    Write(Path, "left over");
+    struct timespec Times[2] = {{time(nullptr) - Minutes * 60, 0}, {time(nullptr) - Minutes * 60, 0}};
+    utimensat(AT_FDCWD, Path.c_str(), Times, AT_SYMLINK_NOFOLLOW);
+}
+
 const std::string CannotCreate = "kivora: run-time error: cannot create kivora.dat: ";
+const std::string CannotOpen = "kivora: run-time error: cannot open kivora.dat: ";
 
 std::vector<HostileCase> HostileCases() {
     return {
@@ -163,7 +214,15 @@ std::vector<HostileCase> HostileCases() {
              Write(In(P, "kivora.dat"), ResolvedProfile());
              chmod(In(P, "kivora.dat").c_str(), 0444);
          },
-         CannotCreate + "Permission denied", {}, {}, true},
+         CannotOpen + "Permission denied", {}, {}, true},
+        // A file the user may write but not read stops start-up the same way: it
+        // is never emptied for a fresh profile.
+        {"DataWriteOnly",
+         [](const Places& P) {
+             Write(In(P, "kivora.dat"), ResolvedProfile());
+             chmod(In(P, "kivora.dat").c_str(), 0200);
+         },
+         CannotOpen + "Permission denied", {}, {}, true},
         {"DataPlantedTemporaryLinks",
          [](const Places& P) {
              Write(In(P, "kivora.dat"), UnresolvedProfile());
@@ -207,15 +266,82 @@ std::vector<HostileCase> HostileCases() {
              symlink(Out(P, "settings").c_str(), In(P, "Kivora.DEF").c_str());
          }),
          "", {{"kivora.dat", ResolvedProfile()}}, {{"settings", SavedSettings()}}},
+        // Unreadable: all defaults, and the file is never saved over.
+        {"SettingsWriteOnly", WithSettings([](const Places& P) {
+             Write(In(P, "Kivora.DEF"), HandWrittenSettings());
+             chmod(In(P, "Kivora.DEF").c_str(), 0200);
+         }),
+         "", {{"kivora.dat", ResolvedProfile()}}, {}, true},
+        // Values read from LF lines are saved with CR LF.
+        {"SettingsWithLineFeeds", WithSettings([](const Places& P) {
+             std::string Lines = SavedSettings();
+             for (std::size_t At; (At = Lines.find('\r')) != std::string::npos;) Lines.erase(At, 1);
+             Write(In(P, "Kivora.DEF"), Lines);
+         }),
+         "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", SavedSettings()}}},
+        // Root's files that anyone may write, in a directory anyone may write
+        // to but only an owner may rename over: both are rewritten in place.
+        AsOthersFiles({"OthersFilesInStickyDirectory", WithSettings([](const Places& P) {
+                           Write(In(P, "Kivora.DEF"), HandWrittenSettings());
+                           chmod(In(P, "kivora.dat").c_str(), 0666);
+                           chmod(In(P, "Kivora.DEF").c_str(), 0666);
+                           chmod(P.In.c_str(), 01777);
+                       }),
+                       "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", SavedSettings()}}, {}, true}),
+        Checking({"DataWithAclAndAttribute",
+                  [](const Places& P) {
+                      Write(In(P, "kivora.dat"), UnresolvedProfile());
+                      chmod(In(P, "kivora.dat").c_str(), 0640);
+                      std::string Command = "setfacl -m u:1234:rw '" + In(P, "kivora.dat") + "'";
+                      ASSERT_EQ(std::system(Command.c_str()), 0);
+                      ASSERT_EQ(setxattr(In(P, "kivora.dat").c_str(), "user.note", "kept", 4, 0), 0);
+                  },
+                  "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", DefaultSettingsFile()}}},
+                 [](const Places& P) {
+                     EXPECT_EQ(AccessList(In(P, "kivora.dat")),
+                               "user::rw-\nuser:1234:rw-\ngroup::r--\nmask::rw-\nother::---\n\n");
+                     EXPECT_EQ(Note(In(P, "kivora.dat")), "kept");
+                 }),
+        // Saved by its owner, who is not root: a write would clear the bits.
+        Checking({"DataSetId",
+                  [](const Places& P) {
+                      Write(In(P, "kivora.dat"), UnresolvedProfile());
+                      chmod(In(P, "kivora.dat").c_str(), 06755);
+                  },
+                  "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", DefaultSettingsFile()}}, {}, true},
+                 [](const Places& P) {
+                     struct stat Status;
+                     ASSERT_EQ(stat(In(P, "kivora.dat").c_str(), &Status), 0);
+                     EXPECT_EQ(Status.st_mode & 07777, 06755u);
+                 }),
+        // Only our own temporary files older than ten minutes go, at start-up.
+        Removing({"LeftoverTemporaryFiles",
+                  [](const Places& P) {
+                      Write(In(P, "kivora.dat"), UnresolvedProfile());
+                      Leftover(In(P, "kivora.dat.tmp-Stale123"), 11);
+                      Leftover(In(P, "Kivora.DEF.tmp-Stale456"), 60);
+                      Leftover(In(P, "kivora.dat.tmp-Fresh123"), 1);
+                      Leftover(In(P, "kivora.dat.tmp-Stale12"), 11);       // not the pattern
+                      Leftover(In(P, "kivora.dat.tmp-Stale123.old"), 11);  // nor this
+                      Leftover(In(P, "kivora.dat.tmp-Others12"), 11);
+                      lchown(In(P, "kivora.dat.tmp-Others12").c_str(), Nobody, Nobody);
+                      mkdir(In(P, "Kivora.DEF.tmp-Directo").c_str(), 0755);
+                  },
+                  "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", DefaultSettingsFile()}}},
+                 {"kivora.dat.tmp-Stale123", "Kivora.DEF.tmp-Stale456"}),
     };
 }
 
 // The program's directory and everything in it given to the unprivileged
 // user, whose permissions then apply; the directory outside stays root's.
+// Each file keeps its mode (a change of owner clears the set-ID bits).
 void GiveToUser(const std::string& Directory) {
     if (lchown(Directory.c_str(), Nobody, Nobody) != 0) return;
-    for (const auto& Item : fs::directory_iterator(Directory))
-        if (lchown(Item.path().c_str(), Nobody, Nobody) != 0) return;
+    for (const auto& Item : fs::directory_iterator(Directory)) {
+        struct stat Status;
+        if (lstat(Item.path().c_str(), &Status) != 0 || lchown(Item.path().c_str(), Nobody, Nobody) != 0) return;
+        if (!S_ISLNK(Status.st_mode)) chmod(Item.path().c_str(), Status.st_mode & 07777);
+    }
 }
 
 void RunAsUser(TerminalOptions& Options) {
@@ -247,14 +373,16 @@ TEST_P(HostileFiles, NeverHangsAndTouchesOnlyItsFiles) {
     Options.HomeIsDirectory = true;
     // The clock library would make its shared memory as root in setpriv and
     // then be refused it in the program: these cases run on the real clock.
-    if (Case.AsUser) Options.Date.clear();
+    // So do the cases of files' ages: the library moves the program's clock,
+    // not the times of the files.
+    if (Case.AsUser || !Case.Removed.empty()) Options.Date.clear();
     bool AsUser = Case.AsUser && geteuid() == 0;
     if (AsUser) RunAsUser(Options);
     Snapshot InBefore, OutsideBefore;
     Options.Prepare = [&](const std::string& Directory) {
         Places Where{Directory, Outside};
         Case.Plant(Where);
-        if (AsUser) GiveToUser(Directory);
+        if (AsUser && !Case.OthersFiles) GiveToUser(Directory);
         InBefore = TakeSnapshot(Directory);
         OutsideBefore = TakeSnapshot(Outside);
     };
@@ -292,7 +420,13 @@ TEST_P(HostileFiles, NeverHangsAndTouchesOnlyItsFiles) {
     EXPECT_TRUE(Session.CursorVisible);
     // Exact bytes everywhere: nothing outside touched (its times included),
     // nothing larger than the record written, links and FIFOs still in place.
-    ExpectOnly(InBefore, TakeSnapshot(Session.Directory), Case.SavedIn, "the program's directory");
+    Snapshot InAfter = TakeSnapshot(Session.Directory);
+    for (const std::string& Name : Case.Removed) {
+        EXPECT_EQ(InAfter.count(Name), 0u) << Name << " is still there";
+        InBefore.erase(Name);
+    }
+    ExpectOnly(InBefore, InAfter, Case.SavedIn, "the program's directory");
+    if (Case.Check) Case.Check(Places{Session.Directory, Outside});
     ExpectOnly(OutsideBefore, TakeSnapshot(Outside), Case.SavedOutside, "the directory outside");
 }
 

@@ -2,14 +2,18 @@
 // Esc on the first screen of a fresh profile, the full dialogue with the
 // profile file compared byte for byte (and the colour screen's samples read
 // back as the terminal's colours), the suspicious cycle length, dates
-// that disagree, and a two-digit year after 2029 that still gives a report.
-// The files are read back from the program's directory afterwards.
+// that disagree, a two-digit year after 2029 that still gives a report, and
+// pastes and mouse reports arriving in the name field. The files are read
+// back from the program's directory afterwards.
+#include <algorithm>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
+#include "tests/case_names.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/terminal_harness.h"
 
@@ -262,3 +266,59 @@ TEST(Installation, TwoDigitYearAfter2029GivesAReport) {
     EXPECT_TRUE(ScreenShows(Session, "January 15, 2031")) << ScreenDump(Session);
     EXPECT_FALSE(ScreenShows(Session, "Cannot Determine when Pregnancy Began"));
 }
+
+// What reaches the name field of a profile that holds a name and dates: a
+// paste is typed into the field and never ends it (so nothing flows into the
+// date screens after it), and a mouse report is no key at all. Esc then ends
+// the dialogue, and the profile keeps its dates.
+struct NameFieldInput {
+    const char* Name;
+    std::string Bytes;  // sent in one write once the name screen shows
+    std::string Field;  // the 30 cells of the field afterwards
+    int Beeps;
+};
+
+static void PrintTo(const NameFieldInput& Input, std::ostream* Out) { *Out << Input.Name; }
+
+static const std::string LongLine = "Maria Alexandra Beatrice Wilhelmina Montgomery 01/15/91 02/01/91 y y";
+
+class InstallationNameField : public testing::TestWithParam<NameFieldInput> {};
+
+TEST_P(InstallationNameField, TakesOnlyWhatBelongsThere) {
+    const NameFieldInput& Input = GetParam();
+    ProfileFields Stored;
+    Stored.MotherName = "Verar";
+    Stored.LmpDate = DateSerialOf(1991, 1, 1);
+    Stored.PregnancyStart = DateSerialOf(1991, 1, 15);
+    Stored.UseNaegele = 1;
+    TerminalOptions Options;
+    Options.Date = InstallDay;
+    Options.Files = {{"kivora.dat", PregnancyFile(Stored)}, {"Kivora.DEF", DefaultSettings}};
+    TerminalSession Session;
+    StartAtMenu(Session, Options);
+    TypeText(Session, "i");
+    ASSERT_TRUE(WaitForScreenText(Session, "[ Installation: Your Name ]")) << ScreenDump(Session);
+    std::size_t Mark = Session.Output.size();
+    SendBytes(Session, Input.Bytes);
+    ASSERT_TRUE(WaitUntil(Session, [&](TerminalSession& S) { return TextAt(S, 21, 8, 30) == Input.Field; }))
+        << ScreenDump(Session);
+    EXPECT_TRUE(ScreenShows(Session, "[ Installation: Your Name ]")) << ScreenDump(Session);
+    EXPECT_FALSE(ScreenShows(Session, "Installation: LMP"));
+    std::string After = Session.Output.substr(Mark);
+    EXPECT_EQ(std::count(After.begin(), After.end(), '\a'), Input.Beeps) << "beeps";
+    PressEscape(Session);
+    FinishAndEnd(Session);
+    ProfileFields Expected = Stored;
+    Expected.MotherName = Input.Field.substr(0, Input.Field.find_last_not_of(' ') + 1);
+    EXPECT_EQ(Hex(DataFile(Session)), Hex(PregnancyFile(Expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installation, InstallationNameField,
+    testing::Values(
+        NameFieldInput{"LongPaste", "\033[200~" + LongLine + "\033[201~", LongLine.substr(0, 30), 1},
+        NameFieldInput{"PasteWithLineEnds", "\033[200~Anna\r\nLee\r\n\033[201~", Padded("AnnaLee", 30), 1},
+        NameFieldInput{"X10MouseReport", "abcd\033[M !!\033[M#!!e", Padded("abcde", 30), 0},
+        NameFieldInput{"SgrAndUrxvtMouseReports", "ab\033[<0;21;8M\033[<0;21;8m\033[32;21;8Mc", Padded("abcar", 30),
+                       0}),
+    NamedAfterCase());

@@ -1,9 +1,10 @@
 // End-to-end tests of the printed report: the worked example printed to a
 // private print server and compared byte for byte with the report built here
-// line by line; a halt confirmed during a print; and the printer-problem
-// window when no print server answers. To stop the program at a chosen
-// contact with the print server, it is pointed at a relay that passes every
-// connection on to the server but can hold one of them until the test lets go.
+// line by line; a halt confirmed during a print; a key pressed during the
+// job's watch; and the printer-problem window when no print server answers.
+// To stop the program at a chosen contact with the print server, it is
+// pointed at a relay that passes every connection on to the server but can
+// hold one of them until the test lets go.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -293,6 +294,43 @@ TEST_F(ReportPrint, HaltBeforeThePrinterTestSendsNoCodesAndNoReport) {
     EXPECT_FALSE(JobFileExists()) << "job bytes: " << testing::PrintToString(JobBytes());
     EXPECT_EQ(CountJobs(true), JobsBefore);
 }
+
+// A key pressed once the job has gone to the server, while the program still
+// watches it under the progress window, answers that window: it is used up
+// there and never reaches the menu as a command (a second print, the help).
+class ReportPrintKeyDuringWatch : public ReportPrint, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ReportPrintKeyDuringWatch, IsUsedUpThere) {
+    TerminalSession Session;
+    StartAtMenu(Session, PrintOptions(RelayPath()));
+    ConnectionRelay Relay;
+    RelayGuard Guard{Relay};
+    // The watch's first look at the job is held until the key has arrived.
+    ASSERT_TRUE(StartRelay(Relay, RelayPath(), Socket(), 0, "job-state-reasons"));
+    TypeText(Session, "P");
+    ASSERT_TRUE(WaitUntil(Session, [&](TerminalSession& S) {
+        return Relay.Holding && ScreenShows(S, "press a key to stop printing");
+    })) << ScreenDump(Session);
+    int Terminal = OpenProgramTerminal(Session);
+    ASSERT_GE(Terminal, 0);
+    bool Delivered = DeliverKeys(Session, Terminal, GetParam());
+    close(Terminal);
+    Relay.Released = true;
+    ASSERT_TRUE(Delivered);
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    WaitForQuiet(Session, 500);
+    EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
+    EXPECT_FALSE(HelpShown(Session));
+    EXPECT_FALSE(ScreenShows(Session, "Printing report for ")) << "a second print\n" << ScreenDump(Session);
+    EndAtMenu(Session);
+    ASSERT_TRUE(WaitForJobsDone());
+    EXPECT_EQ(CountJobs(true), JobsBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportPrint, ReportPrintKeyDuringWatch, testing::Values("P", "x"),
+                         [](const testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.index == 0 ? "PrintAgain" : "HelpKey");
+                         });
 
 TEST(ReportPrintWithoutServer, PrinterProblemWindowAtOnce) {
     char Template[] = "/tmp/kivora-no-print-server-XXXXXX";

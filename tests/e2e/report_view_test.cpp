@@ -1,7 +1,9 @@
 // End-to-end tests of the report on screen: the worked example page by page
 // (body and timeline, then the month text on two pages), with its colours and
-// page prompts; and a halt asked for during the view, which ends it (or lets
-// it go on) and puts nothing on paper, checked against a private print server.
+// page prompts; a halt asked for during the view, which ends it (or lets it
+// go on) and puts nothing on paper, checked against a private print server;
+// and the keys the halt question takes no answer from.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -142,3 +144,35 @@ INSTANTIATE_TEST_SUITE_P(ReportView, ViewHalt,
                                          ViewHaltCase{"KeyAfterTheFirstPage", true, 'y'},
                                          ViewHaltCase{"KeyAfterTheFirstPageAnsweredNo", true, 'n'}),
                          NamedAfterCase());
+
+// The question reads one character at a time: an extended key is two (0 and
+// its scan code), neither an answer, and each beeps. A paste is no answer
+// either, and is passed over without a beep.
+TEST(ReportView, HaltQuestionBeepsForEachCharacterOfAnExtendedKey) {
+    TerminalSession Session;
+    StartAtMenu(Session, WorkedExampleOptions(SettingsFile(1, 3, "")));
+    PressThenTypeAhead(Session, "V", "x");
+    ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Halt Printing?"); }))
+        << ScreenDump(Session);
+    std::size_t Mark = Session.Output.size();
+    auto Beeps = [&Session, Mark] {
+        return std::count(Session.Output.begin() + static_cast<std::ptrdiff_t>(Mark), Session.Output.end(), '\a');
+    };
+    PressUp(Session);
+    EXPECT_TRUE(WaitUntil(Session, [&](TerminalSession&) { return Beeps() >= 2; })) << Beeps();
+    PressFunctionKey(Session, 1);
+    EXPECT_TRUE(WaitUntil(Session, [&](TerminalSession&) { return Beeps() >= 4; })) << Beeps();
+    SendBytes(Session, "\033[200~y\033[201~");
+    WaitForQuiet(Session, 200);
+    EXPECT_EQ(Beeps(), 4);
+    EXPECT_TRUE(ScreenShows(Session, "Stop printer now (Y or N) ")) << "no answer yet\n" << ScreenDump(Session);
+    TypeText(Session, "n");
+    // The view goes on to its pages.
+    WaitForPage(Session, CentredLine(ExampleTitle, 1), 2);
+    EXPECT_EQ(Beeps(), 4);
+    for (int Page = 0; Page < 3 && !MenuShown(Session); ++Page) {
+        TypeText(Session, " ");
+        WaitUntil(Session, [](TerminalSession& S) { return MenuShown(S) || ScreenShows(S, PagePrompt); });
+    }
+    EndAtMenu(Session);
+}

@@ -83,20 +83,14 @@ INSTANTIATE_TEST_SUITE_P(Startup, EndKey, testing::Values('E', 'e'), [](const te
     return std::string(Info.param == 'E' ? "Capital" : "Small");
 });
 
-// A data file shorter than one record is replaced by an empty one; a full
-// record is loaded and left exactly as it was.
-struct DataFileCase {
-    int Size;
-    long long SizeAfterEnd;
-};
+// A data file is never emptied at start-up: one shorter than a record gives
+// the default profile, a full record is loaded, and either is left exactly
+// as it was.
+class DataFileAtStart : public testing::TestWithParam<int> {};
 
-static void PrintTo(const DataFileCase& Case, std::ostream* Out) { *Out << Case.Size << " bytes"; }
-
-class DataFileAtStart : public testing::TestWithParam<DataFileCase> {};
-
-TEST_P(DataFileAtStart, IsResetOrKept) {
+TEST_P(DataFileAtStart, IsKeptAsItWas) {
     std::string Contents;
-    for (int Index = 0; Index < GetParam().Size; ++Index) Contents += static_cast<char>(Index * 7 + 1);
+    for (int Index = 0; Index < GetParam(); ++Index) Contents += static_cast<char>(Index * 7 + 1);
     TerminalOptions Options;
     Options.Files = {{"kivora.dat", Contents}};
     TerminalSession Session;
@@ -106,18 +100,11 @@ TEST_P(DataFileAtStart, IsResetOrKept) {
     ExpectFarewell(Session);
     std::string After;
     ASSERT_TRUE(ReadFileBytes(Session, "kivora.dat", After));
-    ASSERT_EQ(static_cast<long long>(After.size()), GetParam().SizeAfterEnd);
-    if (GetParam().SizeAfterEnd > 0) {
-        EXPECT_EQ(After, Contents);
-    }
+    EXPECT_EQ(After, Contents);
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, DataFileAtStart,
-                         testing::Values(DataFileCase{1, 0}, DataFileCase{10, 0}, DataFileCase{151, 0},
-                                         DataFileCase{152, 152}, DataFileCase{200, 200}),
-                         [](const testing::TestParamInfo<DataFileCase>& Info) {
-                             return "Bytes" + std::to_string(Info.param.Size);
-                         });
+INSTANTIATE_TEST_SUITE_P(Startup, DataFileAtStart, testing::Values(1, 10, 151, 152, 200),
+                         [](const testing::TestParamInfo<int>& Info) { return "Bytes" + std::to_string(Info.param); });
 
 // Runs the program to its end and expects a failure: a non-zero exit code and
 // one line on standard error that names What.

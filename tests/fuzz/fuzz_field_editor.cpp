@@ -1,5 +1,6 @@
-// The field editor on any key stream: it never writes outside its field and
-// always ends (Esc is given once the stream runs out).
+// The field editor on any key stream, typed or partly pasted: it never
+// writes outside its field and always ends (Esc is given once the stream
+// runs out).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     std::string Keys(reinterpret_cast<const char*>(Data + 2), Size - 2);
     for (char& C : Keys)
         if (C == 28) C = 29;
-    // Every key its own batch, in slices of typed-ahead bursts.
-    for (std::size_t I = 0; I < Keys.size(); I += 3) HeadlessBurst(std::string_view(Keys).substr(I, 3));
+    // Every key its own batch, in slices of typed-ahead bursts; with bit 1 of
+    // the second byte every other slice is pasted instead.
+    bool Pastes = Data[1] & 2;
+    for (std::size_t I = 0; I < Keys.size(); I += 3) {
+        if (Pastes && (I / 3) % 2 == 1)
+            HeadlessPaste(std::string_view(Keys).substr(I, 3));
+        else
+            HeadlessBurst(std::string_view(Keys).substr(I, 3));
+    }
     SetWindow(5, 5, 5 + Width + 1, 7);
     GotoXY(1, 2);
     uint8_t Before[ScreenPageBytes];

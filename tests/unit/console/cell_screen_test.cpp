@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/break_signals.h"
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
 #include "console/terminal_headless.h"
@@ -120,4 +121,58 @@ TEST(KeyReading, ExtendedKeysComeAsZeroAndScanCode) {
     HeadlessTypeAhead("z");
     EXPECT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 'z');
+}
+
+// Keys between the paste marks are queued as pasted: a field reads them, every
+// other reader passes over them. A pasted Ctrl-\ is text, not Break, and a
+// character that could not be typed is kept as a pasted 0 for the field to drop.
+TEST(KeyReading, PastedKeysAreMarkedAndPassedOverByOtherReaders) {
+    HeadlessReset();
+    const PcKey Start = {KeyAction::PasteStart, 0}, End = {KeyAction::PasteEnd, 0};
+    for (bool FieldReads : {true, false}) {
+        SCOPED_TRACE(FieldReads);
+        EXPECT_FALSE(DeliverKey(Start));
+        EXPECT_TRUE(PasteInProgress());
+        EXPECT_TRUE(DeliverKey({KeyAction::Plain, 'a'}));
+        EXPECT_TRUE(DeliverKey({KeyAction::Plain, 28}));
+        EXPECT_TRUE(DeliverKey({KeyAction::Refuse, 0}));
+        EXPECT_FALSE(DeliverKey(End));
+        EXPECT_FALSE(PasteInProgress());
+        EXPECT_TRUE(DeliverKey({KeyAction::Plain, 'b'}));
+        EXPECT_EQ(CaughtSignal, 0);
+        EXPECT_EQ(HeadlessBellCount, 0);
+        if (FieldReads) {
+            const std::pair<uint8_t, KeySource> Expected[] = {
+                {'a', KeySource::PasteStart}, {28, KeySource::Pasted}, {0, KeySource::Pasted}, {'b', KeySource::Typed}};
+            for (auto [Char, Source] : Expected) {
+                KeySource Got = KeySource::Typed;
+                EXPECT_EQ(ReadKeyOrPasted(Got), Char);
+                EXPECT_EQ(Got, Source);
+            }
+        } else {
+            EXPECT_TRUE(KeyPressed());
+            EXPECT_EQ(ReadKey(), 'b');
+        }
+        EXPECT_FALSE(KeyPressed());
+    }
+    // Outside a paste a refused character beeps.
+    EXPECT_FALSE(DeliverKey({KeyAction::Refuse, 0}));
+    EXPECT_EQ(HeadlessBellCount, 1);
+}
+
+// While the page cannot be shown, keys are dropped, pasted ones too, but the
+// paste marks still count: what follows the end mark is typed again.
+TEST(KeyReading, KeysWhileThePageIsHiddenAreDropped) {
+    HeadlessReset();
+    EXPECT_FALSE(DeliverKey({KeyAction::Plain, 'x'}, false));
+    EXPECT_FALSE(DeliverKey({KeyAction::Extended, 72}, false));
+    EXPECT_FALSE(DeliverKey({KeyAction::PasteStart, 0}, false));
+    EXPECT_FALSE(DeliverKey({KeyAction::Plain, 'y'}, false));
+    EXPECT_FALSE(DeliverKey({KeyAction::PasteEnd, 0}, false));
+    EXPECT_FALSE(PasteInProgress());
+    EXPECT_FALSE(KeyPressed());
+    EXPECT_TRUE(DeliverKey({KeyAction::Plain, 'z'}));
+    KeySource Source = KeySource::Pasted;
+    EXPECT_EQ(ReadKeyOrPasted(Source), 'z');
+    EXPECT_EQ(Source, KeySource::Typed);
 }

@@ -1,7 +1,8 @@
 // Translation of terminal bytes to PC key codes: typed characters, the UTF-8
 // decoder with its broken and stray bytes, escape sequences (the keypad, a
 // terminal description's keys, the common ones, unknown ones), the escape
-// delay's setting, and the key tables themselves.
+// delay's setting, mouse and focus reports, the bracketed-paste marks and the
+// text between them, and the key tables themselves.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,7 +19,7 @@ PcKey Char(uint8_t Code) { return {KeyAction::Plain, Code}; }
 PcKey Extended(uint8_t Scan) { return {KeyAction::Extended, Scan}; }
 
 std::string Describe(const std::vector<PcKey>& Keys) {
-    static const char* const Names[] = {"ignore", "plain", "extended", "refuse"};
+    static const char* const Names[] = {"ignore", "plain", "extended", "refuse", "paste start", "paste end"};
     std::string Text;
     for (const PcKey& Key : Keys)
         Text += std::string(Names[static_cast<int>(Key.Action)]) + " " + std::to_string(Key.Code) + "; ";
@@ -34,12 +35,17 @@ std::string Hex(const std::string& Bytes) {
     return Text;
 }
 
-// Every key in Bytes, read as they would be once the escape delay has run out.
+// Every key in Bytes, read as they would be once the escape delay has run
+// out, the paste marks switching between keys and pasted text as the back
+// end switches.
 std::vector<PcKey> KeysOf(const std::string& Bytes, bool Utf8 = true) {
     std::vector<PcKey> Keys;
     std::string_view Rest = Bytes;
+    bool Pasting = false;
     while (!Rest.empty()) {
-        InputKey Next = ReadInputKey(Rest, false, Utf8);
+        InputKey Next = ReadInputKey(Rest, false, Utf8, Pasting);
+        if (Next.Key.Action == KeyAction::PasteStart || Next.Key.Action == KeyAction::PasteEnd)
+            Pasting = Next.Key.Action == KeyAction::PasteStart;
         if (Next.Length == 0 || Next.Length > Rest.size()) {
             ADD_FAILURE() << "no progress at " << Hex(std::string(Rest));
             break;
@@ -177,6 +183,55 @@ TEST_F(KeySequences, EscapeSequences) {
     });
 }
 
+// Reports a terminal sends for the mouse (left switched on by a program
+// before) or for the focus are no keys: each is taken whole, and the key
+// after it stays a key.
+TEST_F(KeySequences, MouseAndFocusReportsAreIgnoredWhole) {
+    ExpectStreams({
+        {"X10 press at the top left", "\033[M !!E", {Ignored, Char('E')}},
+        {"X10 bytes that look like keys", "\033[M#ab\033[Mbcdx", {Ignored, Ignored, Char('x')}},
+        {"X10 far right on a wide terminal", "\033[M \xC8\x80x", {Ignored, Char('x')}},
+        {"X10 release after a press", "\033[M !!\033[M#!!P", {Ignored, Ignored, Char('P')}},
+        {"SGR press and release", "\033[<0;10;5M\033[<0;10;5mx", {Ignored, Ignored, Char('x')}},
+        {"SGR wheel", "\033[<64;80;25Mx", {Ignored, Char('x')}},
+        {"urxvt press", "\033[32;10;5Mx", {Ignored, Char('x')}},
+        {"urxvt release far out", "\033[35;200;60Mx", {Ignored, Char('x')}},
+        {"focus in and out", "\033[I\033[Ox", {Ignored, Ignored, Char('x')}},
+        {"X10 report cut short by the delay", "\033[M ", {Ignored}},
+    });
+    for (const char* Bytes : {"\033[M", "\033[M ", "\033[M !", "\033[<0;1", "\033[32;1"})
+        EXPECT_EQ(ReadInputKey(Bytes, true, true).Length, 0u) << Hex(Bytes);
+}
+
+const PcKey PasteStarts = {KeyAction::PasteStart, 0};
+const PcKey PasteEnds = {KeyAction::PasteEnd, 0};
+
+// Between the paste marks every byte is text: Esc, line ends and Ctrl-\ are
+// characters for the field to drop, never keys or Break.
+TEST_F(KeySequences, PastedText) {
+    ExpectStreams({
+        {"plain paste", "\033[200~Ann\033[201~x", {PasteStarts, Char('A'), Char('n'), Char('n'), PasteEnds, Char('x')}},
+        {"empty paste", "\033[200~\033[201~", {PasteStarts, PasteEnds}},
+        {"line ends and controls stay text", "\033[200~a\r\n\t\x1c\x7f\033[201~",
+         {PasteStarts, Char('a'), Char(13), Char(10), Char(9), Char(28), Char(127), PasteEnds}},
+        {"an arrow key's bytes are text", "\033[200~\033[A\033[201~",
+         {PasteStarts, Char(27), Char('['), Char('A'), PasteEnds}},
+        {"a second start mark is text", "\033[200~\033[200~\033[201~",
+         {PasteStarts, Char(27), Char('['), Char('2'), Char('0'), Char('0'), Char('~'), PasteEnds}},
+        {"UTF-8 characters", "\033[200~\xC3\xA9\xE2\x82\xAC\xC4" "b\033[201~",
+         {PasteStarts, Char(130), Refused, Refused, Char('b'), PasteEnds}},
+        {"NUL is refused", std::string("\033[200~\0\033[201~", 13), {PasteStarts, Refused, PasteEnds}},
+        {"a lone end mark", "\033[201~x", {PasteEnds, Char('x')}},
+    });
+    // The end mark split between reads waits for its rest; once nothing more
+    // can come, its Esc is text.
+    for (const char* Bytes : {"\033", "\033[", "\033[20", "\033[201"})
+        EXPECT_EQ(ReadInputKey(Bytes, true, true, true).Length, 0u) << Hex(Bytes);
+    EXPECT_EQ(Describe({ReadInputKey("\033[20", false, true, true).Key}), Describe({Char(27)}));
+    EXPECT_EQ(ReadInputKey("\033[202~", true, true, true).Length, 1u);
+    EXPECT_EQ(ReadInputKey("\033[200", true, true).Length, 0u);  // the start mark waits too
+}
+
 TEST_F(KeySequences, UnfinishedSequenceWaits) {
     for (const char* Bytes : {"\033", "\033[", "\033O", "\033[1;5", "\033[2", "\033[["})
         EXPECT_EQ(ReadInputKey(Bytes, true, true).Length, 0u) << Hex(Bytes);
@@ -228,14 +283,20 @@ TEST(KeyTranslationTest, TablesHoldDistinctEscapeSequences) {
 // awaited (the back end would otherwise wait for ever), and never more than there is.
 TEST_F(KeySequences, AnyBytesAreTakenToTheEnd) {
     std::mt19937 Random(19910304u);
-    const std::string Alphabet = "\033[O;1~AMpx\xC3\xA9\xE2\x82\xAC\x80\xFF\xF0\r";
+    const std::string Alphabet = "\033[O;1~AMpx\xC3\xA9\xE2\x82\xAC\x80\xFF\xF0\r<2010";
     for (int Round = 0; Round < 5000; ++Round) {
         std::string Bytes;
         for (int Length = 1 + static_cast<int>(Random() % 12); Length > 0; --Length)
             Bytes += Random() % 4 == 0 ? static_cast<char>(Random() % 256) : Alphabet[Random() % Alphabet.size()];
         for (bool Utf8 : {true, false}) {
-            EXPECT_LE(ReadInputKey(Bytes, true, Utf8).Length, Bytes.size()) << Hex(Bytes);
+            for (bool Pasting : {false, true}) {
+                EXPECT_LE(ReadInputKey(Bytes, true, Utf8, Pasting).Length, Bytes.size()) << Hex(Bytes);
+                InputKey Last = ReadInputKey(Bytes, false, Utf8, Pasting);
+                EXPECT_GE(Last.Length, 1u) << Hex(Bytes);
+                EXPECT_LE(Last.Length, Bytes.size()) << Hex(Bytes);
+            }
             KeysOf(Bytes, Utf8);  // fails on a read that takes nothing
+            KeysOf("\033[200~" + Bytes, Utf8);
         }
         if (HasFailure()) break;
     }

@@ -52,6 +52,32 @@ TEST_F(InstallationSettings, UnreadableColourIsRefusedWithABeep) {
     EXPECT_EQ(SavedColourLines(), "30\r\n112");
 }
 
+// Esc at a refused colour keeps the colour as it was and ends the
+// installation at once, as Esc does everywhere: the secondary colour is
+// never asked.
+TEST_F(InstallationSettings, EscAtARefusedColourKeepsTheOldOneAndFinishes) {
+    KeysToTheColours();
+    Keys({ClearField, "17", Esc});  // blue on blue
+    Keys({" "});                    // for the last window; a secondary question would take it
+    RunInstallation();
+    EXPECT_EQ(Settings.PrimaryColour, 31);
+    EXPECT_EQ(Settings.SecondaryColour, 112);
+    EXPECT_EQ(HeadlessBellCount, 1);  // the last window's beep only
+    EXPECT_EQ(SavedColourLines(), "31\r\n112");
+}
+
+// A negative margin is taken as entered, saved, and loaded as it was at the
+// next start.
+TEST_F(InstallationSettings, NegativeMarginOutlastsARestart) {
+    Keys({Enter, "01/01/91", Enter, Enter, Enter, Enter, ClearField, "-5", Esc, " "});
+    RunInstallation();
+    EXPECT_EQ(Settings.LeftMargin, -5);
+    EXPECT_EQ(ReadFileBytes(SettingsFileName).substr(0, 4), "-5\r\n");
+    Settings = DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(Settings.LeftMargin, -5);
+}
+
 // Deliberate: Enter on a field that shows only the start of a longer value
 // from a hand-edited file keeps the whole value.
 TEST_F(InstallationSettings, EnterKeepsValuesLongerThanTheirFields) {

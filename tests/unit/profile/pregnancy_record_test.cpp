@@ -9,13 +9,15 @@
 #include "profile/pregnancy_record.h"
 #include "../test_files.h"
 
-TEST(PregnancyRecordFile, MissingOrShortFileIsRecreatedEmptyWithDefaults) {
+// A missing file is created empty; a short one is left as it is. Either
+// gives the default profile.
+TEST(PregnancyRecordFile, MissingOrShortFileGivesTheDefaults) {
     for (std::size_t Length : {std::size_t(0), std::size_t(1), std::size_t(151)}) {
         TempDirectory Dir;
         if (Length > 0) WriteFileBytes(PregnancyFileName, std::string(Length, '\x55'));
         std::memset(&CurrentPregnancy, 0x77, sizeof CurrentPregnancy);
         LoadPregnancyRecord();
-        EXPECT_EQ(ReadFileBytes(PregnancyFileName), "") << Length;
+        EXPECT_EQ(ReadFileBytes(PregnancyFileName), std::string(Length, '\x55')) << Length;
         PregnancyRecord Expected = DefaultPregnancyRecord();
         EXPECT_EQ(std::memcmp(&CurrentPregnancy, &Expected, sizeof Expected), 0) << Length;
         EXPECT_EQ(CurrentPregnancy.CycleLength, 28);

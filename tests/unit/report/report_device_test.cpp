@@ -39,12 +39,33 @@ TEST_F(HaltCheck, AnswersToTheQuestion) {
     }
 }
 
-TEST_F(HaltCheck, ExtendedKeyIsNoAnswer) {
+// An extended key is read as its two characters, 0 and the scan code: neither
+// is an answer, and each beeps.
+TEST_F(HaltCheck, ExtendedKeyBeepsForBothOfItsCharacters) {
+    for (uint8_t ScanCode : {ScanUp, ScanF1, ScanCtrlRight}) {
+        SCOPED_TRACE(static_cast<int>(ScanCode));
+        HeadlessReset();
+        HeadlessTypeAhead("k");
+        HeadlessExtendedKey(ScanCode);
+        HeadlessKeys("n");
+        EXPECT_FALSE(CheckHaltPrinting());
+        EXPECT_EQ(HeadlessBellCount, 2);
+        EXPECT_TRUE(HeadlessScriptEmpty());
+    }
+}
+
+// A paste is no answer and no request to stop: it is passed over without a beep.
+TEST_F(HaltCheck, PasteIsIgnored) {
+    HeadlessPaste("yes");
+    EXPECT_FALSE(CheckHaltPrinting());
+    EXPECT_TRUE(HeadlessWaitPages.empty());
+    HeadlessReset();
     HeadlessTypeAhead("k");
-    HeadlessExtendedKey(89);  // its scan code is the letter Y
+    HeadlessPaste("Y");
     HeadlessKeys("n");
     EXPECT_FALSE(CheckHaltPrinting());
-    EXPECT_EQ(HeadlessBellCount, 1);
+    EXPECT_EQ(HeadlessBellCount, 0);
+    EXPECT_TRUE(HeadlessScriptEmpty());
 }
 
 TEST_F(HaltCheck, KeysTypedInABurstAskOnce) {

@@ -3,6 +3,7 @@
 // asterisk frame of the notice box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <set>
@@ -127,33 +128,136 @@ TEST(MonthTextTable, NoAmountIsSplitFromItsUnitAcrossLines) {
         }
 }
 
-// The signs that call for the doctor or midwife at once, in the months where a
-// reader needs them.
-TEST(MonthTextTable, SafetyMessagesStandInTheMonthsThatNeedThem) {
-    const char* const PreEclampsiaSigns[] = {"severe headache", "vision changes such as flashing lights",
-                                             "pain just below the ribs", "sudden swelling of the face, hands or feet"};
-    struct Message {
-        int Month;
-        const char* Phrase;
-    };
-    std::vector<Message> Messages = {
-        {1, "start now: 400 micrograms a day until week 12"},
-        {2, "Keep taking folic acid"},
-        {2, "Call emergency services"},
-        {5, "From about week 25 a sudden loud noise"},
-        {7, "at once if you have any bleeding, if fluid leaks or gushes from the vagina"},
-        {7, "if the baby moves less,"},
-        {9, "moves less than usual, or the pattern of its movements changes, call"},
-        {9, "Sudden breathlessness or chest pain"},
-        {10, "at once for bleeding, waters breaking or leaking, fewer movements or a change"},
-        {10, "regular contractions"},
-    };
-    for (const char* Sign : PreEclampsiaSigns) {
-        Messages.push_back({6, Sign});
-        Messages.push_back({10, Sign});
+namespace {
+
+// A warning sign as a reader would look for it in a month's text: every key
+// must be there (any one of the alternatives a key lists, split by '|'), all
+// within one sentence when OneSentence is set. Matching ignores case.
+struct Sign {
+    const char* Name;
+    std::vector<std::string> Keys;
+    bool OneSentence;
+};
+
+// The signs each month must carry, for the months from First to Last.
+struct SignRow {
+    int First, Last;
+    Sign Wanted;
+};
+
+const SignRow SignRows[] = {
+    {1, 10, {"emergency number", {"emergency services (911, 999 or 112)"}, false}},
+    {1, 10, {"heavy bleeding: emergency", {"emergency services", "heavy bleeding"}, true}},
+    {1, 10, {"chest pain, breathing: emergency", {"emergency services", "chest pain", "trouble breathing"}, true}},
+    {1, 10, {"fainting, collapse: emergency", {"emergency services", "faint", "collapse"}, true}},
+    {1, 10, {"other bleeding: midwife", {"midwife", "other bleeding|any bleeding"}, true}},
+    {1, 10, {"severe or lasting belly pain", {"midwife", "severe", "belly pain", "lasting|won`t go away"}, true}},
+    {1, 10, {"fever", {"fever", "38 c", "100.4 f"}, true}},
+    {1, 2, {"no alcohol at any time", {"alcohol", "no safe|at any time|at all"}, true}},
+    {1, 2, {"stop smoking", {"stop smoking"}, false}},
+    {1, 2, {"check medicines", {"medicine", "check|ask"}, true}},
+    {1, 2, {"folic acid, both doses", {"folic acid", "400 micrograms", "5 mg"}, false}},
+    {1, 2, {"ectopic: emergency", {"emergency", "one-sided", "shoulder", "faint"}, true}},
+    {3, 5, {"vomiting", {"vomit", "water"}, true}},
+    {3, 5, {"urine", {"burning", "urine"}, true}},
+    {5, 9, {"leaking fluid", {"leak", "fluid"}, true}},
+    {6, 10, {"pre-eclampsia explained", {"pre-eclampsia", "blood pressure"}, true}},
+    {6, 10, {"severe headache", {"severe headache"}, false}},
+    {6, 10, {"vision changes", {"vision"}, false}},
+    {6, 10, {"sudden swelling", {"sudden swelling", "face", "hands", "feet"}, true}},
+    {6, 10, {"pain below the ribs", {"severe pain just below the ribs"}, false}},
+    {6, 9, {"regular tightenings", {"tightening|contraction", "more than four", "hour"}, true}},
+    {6, 9, {"low backache", {"constant", "dull", "backache"}, true}},
+    {6, 9, {"pelvic pressure", {"pressure", "pelvi"}, true}},
+    {7, 10, {"fewer movements: same day", {"move", "fewer|less|change", "same day"}, true}},
+    {8, 10, {"itching", {"itch", "palms", "soles"}, true}},
+    {10, 10, {"waters breaking", {"waters"}, false}},
+    {10, 10, {"regular contractions", {"regular contractions"}, false}},
+    {10, 10, {"induction from 41 weeks", {"maternity team", "41 weeks", "induc"}, true}},
+    {10, 10, {"42 weeks: same day", {"42 weeks", "same day"}, true}},
+    {10, 10, {"term words", {"early term", "full term", "late term"}, true}},
+};
+
+std::string Lowered(std::string Text) {
+    for (char& C : Text) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return Text;
+}
+
+// The sentences of a month: a full stop, question or exclamation mark ends one
+// where a blank or a line end follows, except after the number of a list item
+// ("1." at the start of a line or of a column).
+std::vector<std::string> MonthSentences(int Month) {
+    std::string Prose;
+    for (int Line = 0; Line < MonthTextLines; ++Line) Prose += std::string(MonthTexts[Month - 1][Line]) + "\n";
+    std::vector<std::string> Sentences;
+    std::size_t Begin = 0;
+    for (std::size_t At = 0; At + 1 < Prose.size(); ++At) {
+        if ((Prose[At] != '.' && Prose[At] != '!' && Prose[At] != '?') || (Prose[At + 1] != ' ' && Prose[At + 1] != '\n'))
+            continue;
+        const std::size_t Word = Prose.find_last_of(" \n", At) + 1;
+        const bool ListNumber = Prose[At] == '.' && Word < At && Prose.find_first_not_of("0123456789", Word) == At &&
+                                (Word == 0 || Prose[Word - 1] == '\n' || (Word >= 2 && Prose.compare(Word - 2, 2, "  ") == 0));
+        if (ListNumber) continue;
+        Sentences.push_back(Prose.substr(Begin, At + 1 - Begin));
+        Begin = At + 2;
     }
-    for (const Message& M : Messages)
-        EXPECT_NE(MonthProse(M.Month).find(M.Phrase), std::string::npos) << "month " << M.Month << ": " << M.Phrase;
+    Sentences.push_back(Prose.substr(Begin));
+    for (std::string& Sentence : Sentences) std::replace(Sentence.begin(), Sentence.end(), '\n', ' ');
+    return Sentences;
+}
+
+bool HasKey(const std::string& Text, const std::string& Key) {
+    std::size_t Begin = 0;
+    while (true) {
+        const std::size_t End = Key.find('|', Begin);
+        if (Text.find(Lowered(Key.substr(Begin, End - Begin))) != std::string::npos) return true;
+        if (End == std::string::npos) return false;
+        Begin = End + 1;
+    }
+}
+
+bool HasAllKeys(const std::string& Text, const std::vector<std::string>& Keys) {
+    for (const std::string& Key : Keys)
+        if (!HasKey(Text, Key)) return false;
+    return true;
+}
+
+bool CarriesSign(int Month, const Sign& Wanted) {
+    if (!Wanted.OneSentence) return HasAllKeys(Lowered(MonthProse(Month)), Wanted.Keys);
+    for (const std::string& Sentence : MonthSentences(Month))
+        if (HasAllKeys(Lowered(Sentence), Wanted.Keys)) return true;
+    return false;
+}
+
+}  // namespace
+
+// Only the current month is shown, so each month carries the warning signs
+// that matter in its own weeks, and says whom to call.
+TEST(MonthTextTable, EachMonthCarriesTheWarningSignsOfItsWeeks) {
+    for (int Month = 1; Month <= MonthTextMonths; ++Month)
+        for (const SignRow& Row : SignRows)
+            if (Month >= Row.First && Month <= Row.Last) {
+                EXPECT_TRUE(CarriesSign(Month, Row.Wanted)) << "month " << Month << " lacks: " << Row.Wanted.Name;
+            }
+}
+
+// Chest pain and trouble breathing go to emergency services first: every
+// sentence that names them names emergency services before any doctor or
+// midwife.
+TEST(MonthTextTable, ChestPainAndBreathingGoToEmergencyServicesFirst) {
+    for (int Month = 1; Month <= MonthTextMonths; ++Month)
+        for (const std::string& Sentence : MonthSentences(Month)) {
+            const std::string Text = Lowered(Sentence);
+            if (!HasKey(Text, "chest pain|trouble breathing|sudden breathlessness")) continue;
+            SCOPED_TRACE("month " + std::to_string(Month) + ": " + Sentence);
+            const std::size_t Emergency = Text.find("emergency services");
+            if (Emergency == std::string::npos) {
+                ADD_FAILURE() << "no emergency services";
+                continue;
+            }
+            EXPECT_LT(Emergency, Text.find("doctor"));
+            EXPECT_LT(Emergency, Text.find("midwife"));
+        }
 }
 
 TEST(NoticeBoxTable, IsAFrameOfAsterisks78CharactersWide) {

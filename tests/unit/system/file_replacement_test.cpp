@@ -1,6 +1,7 @@
 // Opening, creating and replacing files as the file system hands them:
 // every kind of name the program may meet, saves through links, planted
-// temporary names, owner and mode, holes, and the bounded copy of the rest.
+// temporary names, owner and mode, holes, the bounded copy of the rest, and
+// each step of a save made to fail.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,9 +13,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "system/file_replacement.h"
+#include "system/file_system_calls.h"
 #include "console/run_time_error.h"
 #include "tests/case_names.h"
 #include "tests/unit/test_files.h"
@@ -26,7 +30,7 @@ struct NameKind {
     const char* Name;
     void (*Make)();   // puts the kind of file under the name "f" (and "outside" beside it)
     int OpenError;    // 0: opens
-    int CreateError;  // 0: created or emptied
+    int CreateError;  // 0: created
 };
 // Test listings show the case's name.
 static void PrintTo(const NameKind& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -60,15 +64,15 @@ void MakeSocket() {
 
 const NameKind NameKinds[] = {
     {"Missing", MakeNothing, ENOENT, 0},
-    {"Regular", MakeRegular, 0, 0},
-    {"Fifo", MakeFifo, NotARegularFileError, NotARegularFileError},
-    {"LinkToFifo", MakeLinkToFifo, NotARegularFileError, NotARegularFileError},
-    {"LinkToDevZero", MakeLinkToDevice, NotARegularFileError, NotARegularFileError},
-    {"Directory", MakeDirectory, EISDIR, EISDIR},
-    {"LinkToDirectory", MakeLinkToDirectory, EISDIR, EISDIR},
-    {"DanglingLink", MakeDanglingLink, NotARegularFileError, NotARegularFileError},
-    {"Socket", MakeSocket, NotARegularFileError, NotARegularFileError},
-    {"LinkToRegular", MakeLinkToRegular, 0, 0},
+    {"Regular", MakeRegular, 0, EEXIST},
+    {"Fifo", MakeFifo, NotARegularFileError, EEXIST},
+    {"LinkToFifo", MakeLinkToFifo, NotARegularFileError, EEXIST},
+    {"LinkToDevZero", MakeLinkToDevice, NotARegularFileError, EEXIST},
+    {"Directory", MakeDirectory, EISDIR, EEXIST},
+    {"LinkToDirectory", MakeLinkToDirectory, EISDIR, EEXIST},
+    {"DanglingLink", MakeDanglingLink, NotARegularFileError, EEXIST},
+    {"Socket", MakeSocket, NotARegularFileError, EEXIST},
+    {"LinkToRegular", MakeLinkToRegular, 0, EEXIST},
 };
 
 class FileKinds : public testing::TestWithParam<NameKind> {
@@ -108,20 +112,28 @@ TEST_P(FileKinds, OnlyARegularFileOpens) {
     }
 }
 
-TEST_P(FileKinds, OnlyARegularFileIsCreatedOrEmptied) {
+// Whatever has the name already stays as it was: a file is never emptied,
+// and nothing is made where a link points.
+TEST_P(FileKinds, OnlyAMissingNameIsCreated) {
     GetParam().Make();
     bool WasLink = IsLink("f");
+    bool HadContents = fs::is_regular_file("f");
     int Error = 0;
-    int File = CreateEmptyFile("f", Error);
+    int File = CreateNewFile("f", Error);
     if (GetParam().CreateError == 0) {
         ASSERT_GE(File, 0) << std::strerror(Error);
         close(File);
         EXPECT_EQ(ReadFileBytes("f"), "");
-        EXPECT_EQ(IsLink("f"), WasLink);  // a link's target is emptied, the link stays
     } else {
         EXPECT_EQ(File, -1);
         EXPECT_EQ(Error, GetParam().CreateError) << std::strerror(Error);
-        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status("outside")));  // nothing made at a link's target
+        EXPECT_EQ(IsLink("f"), WasLink);
+        if (HadContents) {
+            EXPECT_EQ(ReadFileBytes("f"), "contents");
+        }
+        if (GetParam().Make == MakeDanglingLink) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status("outside")));
+        }
     }
 }
 
@@ -129,6 +141,12 @@ INSTANTIATE_TEST_SUITE_P(File, FileKinds, testing::ValuesIn(NameKinds),
                          NamedAfterCase());
 
 namespace {
+std::set<std::string> Entries(const fs::path& Where = ".") {
+    std::set<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(Where)) Names.insert(Entry.path().filename().string());
+    return Names;
+}
+
 class FileReplacement : public testing::Test {
 protected:
     TempDirectory Directory;
@@ -142,11 +160,6 @@ protected:
         return Result;
     }
 
-    static std::set<std::string> Entries(const fs::path& Where = ".") {
-        std::set<std::string> Names;
-        for (const auto& Entry : fs::directory_iterator(Where)) Names.insert(Entry.path().filename().string());
-        return Names;
-    }
 };
 }  // namespace
 
@@ -251,14 +264,170 @@ TEST_F(FileReplacement, HolesStayHolesAndTheCopyIsBounded) {
 }
 
 // Where no temporary file can be made (a directory the user may not write
-// to) nothing changes and nothing is left behind.
-TEST_F(FileReplacement, DirectoryThatCannotBeWrittenChangesNothing) {
-    WriteFileBytes("f", "old");
+// to) a file the user may write is rewritten in place, and nothing is left
+// behind; a file new to the directory cannot be made at all.
+TEST_F(FileReplacement, DirectoryThatCannotBeWrittenRewritesInPlace) {
+    WriteFileBytes("f", "old contents");
     chmod("f", 0666);
     chmod(".", 0555);
     int Result = RunUnprivileged([] { return static_cast<int>(Save("new", false)); });
+    int New = RunUnprivileged([] { return static_cast<int>(Save("new", false, "g")); });
     chmod(".", 0700);
-    EXPECT_EQ(Result, static_cast<int>(ReplaceResult::NotCreated));
-    EXPECT_EQ(ReadFileBytes("f"), "old");
+    EXPECT_EQ(Result, static_cast<int>(ReplaceResult::RewrittenInPlace));
+    EXPECT_EQ(New, static_cast<int>(ReplaceResult::NotCreated));
+    EXPECT_EQ(ReadFileBytes("f"), "new");
     EXPECT_EQ(Entries(), std::set<std::string>{"f"});
 }
+
+// ---------------------------------------------------------------------------
+// Steps that fail, through the table of system calls: each row plants one
+// fault, saves "new" over "old contents", and shows what the save reports,
+// what "f" holds afterwards, and that no temporary file of the save is left.
+// Every temporary name tried is recorded: each try draws a fresh one, and
+// each is opened exclusively, never through what is already there.
+
+namespace {
+enum class Fault {
+    None,
+    FileSyncFails,
+    DirectorySyncFails,
+    FirstTemporaryNamePlanted,
+    TemporaryNamesTaken,
+    NoSpaceForTemporaryFile,
+    DirectoryRefusesTemporaryFile,
+    RenameRefused,
+    RenameFails,
+    AttributeCannotBeSet,
+    InPlaceCutFails,
+};
+
+Fault Planted = Fault::None;
+std::vector<std::string> TemporaryNames;  // every temporary name an open tried
+bool EveryTemporaryOpenExclusive = true;
+
+bool IsTemporary(const char* Path) { return std::string(Path).find(".tmp-") != std::string::npos; }
+
+bool IsDirectory(int File) {
+    struct stat Status;
+    return fstat(File, &Status) == 0 && S_ISDIR(Status.st_mode);
+}
+
+int FaultyOpen(const char* Path, int Flags, mode_t Mode) {
+    if (IsTemporary(Path) && (Flags & O_CREAT)) {
+        TemporaryNames.push_back(Path);
+        constexpr int Exclusive = O_CREAT | O_EXCL | O_NOFOLLOW;
+        if ((Flags & Exclusive) != Exclusive) EveryTemporaryOpenExclusive = false;
+        std::size_t Try = TemporaryNames.size();
+        if (Planted == Fault::FirstTemporaryNamePlanted && Try == 1) WriteFileBytes(Path, "planted");
+        if (Planted == Fault::TemporaryNamesTaken && Try <= 3) return errno = EEXIST, -1;
+        if (Planted == Fault::NoSpaceForTemporaryFile) return errno = ENOSPC, -1;
+        if (Planted == Fault::DirectoryRefusesTemporaryFile || Planted == Fault::InPlaceCutFails)
+            return errno = EACCES, -1;
+    }
+    return RealFileSystemCalls.Open(Path, Flags, Mode);
+}
+
+int FaultySync(int File) {
+    if (Planted == Fault::FileSyncFails && !IsDirectory(File)) return errno = EIO, -1;
+    if (Planted == Fault::DirectorySyncFails && IsDirectory(File)) return errno = EIO, -1;
+    return RealFileSystemCalls.Sync(File);
+}
+
+int FaultyRename(const char* From, const char* To) {
+    if (Planted == Fault::RenameRefused) return errno = EPERM, -1;
+    if (Planted == Fault::RenameFails) return errno = EIO, -1;
+    return RealFileSystemCalls.Rename(From, To);
+}
+
+int FaultySetAttribute(int File, const char* Name, const void* Value, std::size_t Size, int Flags) {
+    if (Planted == Fault::AttributeCannotBeSet) return errno = EPERM, -1;
+    return RealFileSystemCalls.SetAttribute(File, Name, Value, Size, Flags);
+}
+
+int FaultyTruncate(int File, off_t Length) {
+    if (Planted == Fault::InPlaceCutFails) return errno = EFBIG, -1;
+    return RealFileSystemCalls.Truncate(File, Length);
+}
+
+struct FaultCase {
+    const char* Name;
+    Fault Plant;
+    ReplaceResult Result;
+    int Error;              // the reason the save gives; 0 where it succeeds
+    const char* Contents;   // of "f" afterwards
+    std::size_t Tries;      // temporary names tried
+};
+void PrintTo(const FaultCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const FaultCase FaultCases[] = {
+    {"FileSyncFails", Fault::FileSyncFails, ReplaceResult::WriteFailed, EIO, "old contents", 1},
+    // The new file is in place, but the save says its name may not last.
+    {"DirectorySyncFails", Fault::DirectorySyncFails, ReplaceResult::NotSynced, EIO, "new", 1},
+    {"FirstTemporaryNamePlanted", Fault::FirstTemporaryNamePlanted, ReplaceResult::Replaced, 0, "new", 2},
+    {"TemporaryNamesTaken", Fault::TemporaryNamesTaken, ReplaceResult::Replaced, 0, "new", 4},
+    // Only the directory's refusal leads to the in-place rewrite.
+    {"NoSpaceForTemporaryFile", Fault::NoSpaceForTemporaryFile, ReplaceResult::NotCreated, ENOSPC, "old contents", 1},
+    {"DirectoryRefusesTemporaryFile", Fault::DirectoryRefusesTemporaryFile, ReplaceResult::RewrittenInPlace, 0, "new",
+     1},
+    {"RenameRefused", Fault::RenameRefused, ReplaceResult::RewrittenInPlace, 0, "new", 1},
+    {"RenameFails", Fault::RenameFails, ReplaceResult::NotRenamed, EIO, "old contents", 1},
+    {"AttributeCannotBeSet", Fault::AttributeCannotBeSet, ReplaceResult::RewrittenInPlace, 0, "new", 1},
+    // The reason is the failed step's, not the refused temporary file's.
+    {"InPlaceCutFails", Fault::InPlaceCutFails, ReplaceResult::WriteFailed, EFBIG, "new contents", 1},
+};
+
+class FaultySteps : public testing::TestWithParam<FaultCase> {
+protected:
+    TempDirectory Directory;
+    void SetUp() override {
+        Planted = GetParam().Plant;
+        TemporaryNames.clear();
+        EveryTemporaryOpenExclusive = true;
+        FileCalls.Open = FaultyOpen;
+        FileCalls.Sync = FaultySync;
+        FileCalls.Rename = FaultyRename;
+        FileCalls.SetAttribute = FaultySetAttribute;
+        FileCalls.Truncate = FaultyTruncate;
+    }
+    void TearDown() override {
+        FileCalls = RealFileSystemCalls;
+        Planted = Fault::None;
+    }
+};
+}  // namespace
+
+TEST_P(FaultySteps, OldFileOrWholeNewOneAndNothingLeftBehind) {
+    const FaultCase& Case = GetParam();
+    WriteFileBytes("f", "old contents");
+    // An attribute for the save to carry over (where the file system has them).
+    bool HasNote = setxattr("f", "user.note", "kept", 4, 0) == 0;
+    int Error = 0;
+    int Old = OpenRegularFile("f", O_RDWR, Error);
+    ASSERT_GE(Old, 0);
+    ReplaceResult Result = ReplaceFile("f", Old, "new", false, Error);
+    close(Old);
+    FileCalls = RealFileSystemCalls;
+    EXPECT_EQ(Result, Case.Result);
+    if (Case.Error != 0) {
+        EXPECT_EQ(Error, Case.Error) << std::strerror(Error);
+    }
+    EXPECT_EQ(ReadFileBytes("f"), Case.Contents);
+    char Note[8] = {};
+    if (HasNote) {
+        EXPECT_EQ(getxattr("f", "user.note", Note, sizeof Note), 4);
+        EXPECT_EQ(std::string(Note, 4), "kept");
+    }
+    std::set<std::string> Left = {"f"};
+    if (Case.Plant == Fault::FirstTemporaryNamePlanted) {
+        ASSERT_FALSE(TemporaryNames.empty());
+        EXPECT_EQ(ReadFileBytes(TemporaryNames[0].c_str()), "planted") << "the planted file was written";
+        Left.insert(TemporaryNames[0]);
+    }
+    EXPECT_EQ(Entries(), Left);
+    EXPECT_EQ(TemporaryNames.size(), Case.Tries);
+    EXPECT_EQ(std::set<std::string>(TemporaryNames.begin(), TemporaryNames.end()).size(), TemporaryNames.size())
+        << "a temporary name was tried twice";
+    EXPECT_TRUE(EveryTemporaryOpenExclusive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, FaultySteps, testing::ValuesIn(FaultCases), NamedAfterCase());

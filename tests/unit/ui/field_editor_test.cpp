@@ -59,13 +59,14 @@ TEST_F(FieldEditorTest, NumberScripts) {
         {"no number with Down goes back to editing", 5, 3, {'x', Down, '9', 13}, 9, 1, "  9", 1},
         {"no number with Esc gives 0", 5, 3, {'x', 27}, 0, 0, "  0", 1},
         {"Down hands back a good number", 17, 3, {Down}, 17, 80, " 17", 0},
-        {"beyond 16 bits the low bits; the field shows its first cells", 0, 5, {'9', '9', '9', '9', '9'}, -31073, 2,
-         "-3107", 0},
+        {"beyond 16 bits the low bits; the field shows their start and the mark", 0, 5, {'9', '9', '9', '9', '9'},
+         -31073, 2, "-310\xAF", 0},
         {"Ctrl-N brings back the start", 28, 3, {'3', '5', 14}, 28, 1, " 28", 0},
-        // A value with more digits than the field stays whole unless it is edited.
-        {"Enter keeps a number longer than the field", 1000, 3, {13}, 1000, 1, "100", 0},
-        {"Esc keeps a negative number longer than the field", -100, 3, {27}, -100, 0, "-10", 0},
-        {"Ctrl-S and Enter keep it too", 1000, 3, {'7', 19, 13}, 1000, 1, "100", 0},
+        // A value with more digits than the field stays whole unless it is
+        // edited; the mark in the last cell says there is more.
+        {"Enter keeps a number longer than the field", 1000, 3, {13}, 1000, 1, "10\xAF", 0},
+        {"Esc keeps a negative number longer than the field", -100, 3, {27}, -100, 0, "-1\xAF", 0},
+        {"Ctrl-S and Enter keep it too", 1000, 3, {'7', 19, 13}, 1000, 1, "10\xAF", 0},
         {"an edit takes what the field shows", 1000, 3, {Ext + 77, Ext + 77, '7'}, 107, 2, "107", 0},
         {"typing the digits shown is an edit", 1820, 2, {'1', '8'}, 18, 2, "18", 0},
     };
@@ -85,6 +86,20 @@ TEST_F(FieldEditorTest, NumberScripts) {
         EXPECT_TRUE(HeadlessScriptEmpty());
         ExpectBackAtStart();
     }
+}
+
+// While the field holds the whole longer value its last cell says so; once a
+// key has changed a cell it shows exactly what the edit will give.
+TEST_F(FieldEditorTest, LongerValueIsMarkedUntilEdited) {
+    ScriptKeys({Ext + 77, '7', 13});
+    int16_t Value = 1000, ExitKey = -1;
+    EditField(Value, 3, ExitKey);
+    ASSERT_EQ(HeadlessWaitPages.size(), 3u);
+    EXPECT_EQ(PageRowText(HeadlessWaitPages[0], 6, 12, 14), "10\xAF");
+    EXPECT_EQ(PageRowText(HeadlessWaitPages[1], 6, 12, 14), "10\xAF");  // moving is no edit
+    EXPECT_EQ(PageRowText(HeadlessWaitPages[2], 6, 12, 14), "170");
+    EXPECT_EQ(Value, 170);
+    EXPECT_EQ(ScreenRowText(6, 12, 14), "170");
 }
 
 TEST_F(FieldEditorTest, NumberFieldIsDrawnFromItsFirstCell) {
@@ -108,12 +123,13 @@ TEST_F(FieldEditorTest, TextScripts) {
         std::vector<int> Keys;
         std::string Value;
         int ExitKey;
+        const char* Row = nullptr;  // the field's cells afterwards, where they are not the value's
     } Scripts[] = {
         {"a short name comes back blank-padded", "Ann", 30, {13}, "Ann" + std::string(27, ' '), 1},
         // A text longer than the field (a hand-edited printer-codes line) stays
         // whole unless it is edited; the field shows its first cells.
-        {"Enter keeps a text longer than the field", "Elizabeth", 5, {13}, "Elizabeth", 1},
-        {"Ctrl-N keeps it too", "Elizabeth", 5, {'x', 14}, "Elizabeth", 1},
+        {"Enter keeps a text longer than the field", "Elizabeth", 5, {13}, "Elizabeth", 1, "Eliz\xAF"},
+        {"Ctrl-N keeps it too", "Elizabeth", 5, {'x', 14}, "Elizabeth", 1, "Eliz\xAF"},
         {"an edited long text is cut to the field", "Elizabeth", 5, {Ext + 79, Ext + 83, 13}, "Eliz ", 1},
         {"Esc keeps what was typed", "Ann", 5, {'E', 'v', 27}, "Evn  ", 0},
         {"Ctrl-C", "Ann", 5, {3}, "Ann  ", 3},
@@ -130,7 +146,7 @@ TEST_F(FieldEditorTest, TextScripts) {
         EditField(Value, static_cast<int16_t>(S.Width), ExitKey);
         EXPECT_EQ(Value, S.Value);
         EXPECT_EQ(ExitKey, S.ExitKey);
-        EXPECT_EQ(ScreenRowText(6, 12, 11 + S.Width), S.Value.substr(0, static_cast<std::size_t>(S.Width)));
+        EXPECT_EQ(ScreenRowText(6, 12, 11 + S.Width), S.Row ? S.Row : S.Value.substr(0, static_cast<std::size_t>(S.Width)));
         EXPECT_EQ(CellAttr(11 + S.Width, 6), 31);
         EXPECT_EQ(CellChar(12 + S.Width, 6), PatternChar(6));  // nothing right of the field
         ExpectBackAtStart();
@@ -226,4 +242,83 @@ TEST_F(FieldEditorTest, AnyKeysStayInsideTheField) {
                 ASSERT_EQ(After.substr(At, 2), Before.substr(At, 2)) << "column " << Column << " row " << Row;
             }
     }
+}
+
+// Pasted text: typed into the field, but it never ends the edit; its line
+// ends, control characters and whatever does not fit are dropped, and each
+// paste that drops something beeps once. The script after the paste shows
+// that the edit went on (a typed Enter ends it with exit key 1).
+namespace {
+struct ScriptStep {
+    char Kind;  // 'p' a paste, 'k' typed keys, 'x' an extended key (the text's first byte is its scan code)
+    std::string Text;
+};
+
+void ScriptSteps(const std::vector<ScriptStep>& Steps) {
+    for (const ScriptStep& Step : Steps) {
+        if (Step.Kind == 'p')
+            HeadlessPaste(Step.Text);
+        else if (Step.Kind == 'x')
+            HeadlessExtendedKey(static_cast<uint8_t>(Step.Text[0]));
+        else
+            HeadlessKeys(Step.Text);
+    }
+}
+}  // namespace
+
+TEST_F(FieldEditorTest, PasteScripts) {
+    const std::string Long = "Elizabeth Alexandra Mary Windsor-Mountbatten 04/21/26";
+    struct PasteScript {
+        const char* Name;
+        const char* Start;
+        int Width;
+        std::vector<ScriptStep> Steps;
+        std::string Value;
+        int ExitKey;
+        int Beeps;
+    } Scripts[] = {
+        {"a long paste fills the field and the rest is dropped", "", 30, {{'p', Long}, {'k', "\r"}},
+         Long.substr(0, 30), 1, 1},
+        {"its line ends are dropped, the text after them typed", "", 10, {{'p', "Ann\r\nBell\n"}, {'k', "\r"}},
+         "AnnBell   ", 1, 1},
+        {"line ends and an overflow beep once together", "", 5, {{'p', "Ann\r\nBellamy"}, {'k', "\r"}}, "AnnBe", 1,
+         1},
+        {"a paste that just fits leaves the cursor on the last cell", "", 3, {{'p', "abc"}, {'k', "x"}}, "abx", 2,
+         0},
+        {"Esc, Ctrl-N, Tab and Ctrl-\\ in a paste are no keys", "Ann", 6,
+         {{'p', "a\x1b" "b\x0e\t\x1c" "c"}, {'k', "\r"}},
+         "abc   ", 1, 1},
+        {"a character that could not be typed is dropped", "", 4, {{'p', std::string("a\0b", 3)}, {'k', "\r"}},
+         "ab  ", 1, 1},
+        {"blanks are typed as empty cells", "Ann", 6, {{'x', "\x4f"}, {'p', " Lee"}, {'k', "\r"}}, "Ann Le", 1, 1},
+        {"in insert mode the paste pushes the rest right", "Ann", 6,
+         {{'x', "\x52"}, {'p', "Jo "}, {'k', "\r"}}, "Jo Ann", 1, 0},
+        {"each paste that drops beeps once", "", 3, {{'p', "abcd"}, {'x', "\x4b"}, {'p', "xyz"}, {'k', "\r"}},
+         "axy", 1, 2},
+    };
+    for (const PasteScript& S : Scripts) {
+        SCOPED_TRACE(S.Name);
+        SetUp();
+        ScriptSteps(S.Steps);
+        std::string Value = S.Start;
+        int16_t ExitKey = -1;
+        EditField(Value, static_cast<int16_t>(S.Width), ExitKey);
+        EXPECT_EQ(Value, S.Value);
+        EXPECT_EQ(ExitKey, S.ExitKey);
+        EXPECT_EQ(HeadlessBellCount, S.Beeps);
+        EXPECT_TRUE(HeadlessScriptEmpty());
+        EXPECT_EQ(HeadlessScriptExhausted, 0);
+        ExpectBackAtStart();
+    }
+}
+
+TEST_F(FieldEditorTest, PasteIntoANumberField) {
+    HeadlessPaste("1991\r\n");
+    HeadlessKeys("\r");
+    int16_t Value = 28;
+    int16_t ExitKey = -1;
+    EditField(Value, 2, ExitKey);
+    EXPECT_EQ(Value, 19);
+    EXPECT_EQ(ExitKey, 1);
+    EXPECT_EQ(HeadlessBellCount, 1);
 }

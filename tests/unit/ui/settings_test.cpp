@@ -12,6 +12,7 @@
 
 #include "console/cell_screen.h"
 #include "console/run_time_error.h"
+#include "system/file_system_calls.h"
 #include "tests/unit/test_files.h"
 #include "ui/interface_services.h"
 #include "ui/key_waits.h"
@@ -68,7 +69,9 @@ TEST_F(SettingsTest, FileContents) {
         {"a number followed by text", "12ab\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n3\r\n", Defaults},
         {"zero primary colour", "1\r\n3\r\n\r\n\r\nA:\r\n0\r\n112\r\n\r\n3\r\n", Defaults},
         {"no line ends", "1 3 A: 31 112 27 3", Defaults},
-        {"line feeds alone do not end lines", "2\n4\n\n\nA:\n31\n112\n\n3\n", Defaults},
+        // Written elsewhere: lines ended by a line feed alone, or by CR LF and LF mixed.
+        {"line feeds alone end lines", "2\n4\nr3\n\nA:\n30\n7\n27,18\n\n", {2, 4, "r3", "", "A:", 30, 7, "27,18", '\r'}},
+        {"mixed line ends", "2\r\n4\nr3\r\n\n\r\n30\n7\r27\n3", {2, 4, "r3", "", "", 30, 7, "27", '3'}},
         // A carriage return alone ends a line: what follows it is the next line.
         {"a lone carriage return ends a number line", "2\r4\r\nr3\r\nr4\r\nr5\r\n31\r\n112\r\n\r\n3\r\n",
          {2, 4, "r3", "r4", "r5", 31, 112, "", '3'}},
@@ -96,8 +99,8 @@ TEST_F(SettingsTest, FileContents) {
     }
 }
 
-// Deliberate: a sound file's margin that the installation's two-digit fields
-// cannot show (outside 0-99), or a colour whose foreground equals its
+// Deliberate: a sound file's margin larger than any page (above 99), or a
+// colour whose foreground equals its
 // background (every window drawn in it unreadable, the installation's too),
 // takes that field's default; every other field keeps what was read.
 TEST_F(SettingsTest, UnusableMarginsAndColoursTakeTheirDefaults) {
@@ -110,7 +113,7 @@ TEST_F(SettingsTest, UnusableMarginsAndColoursTakeTheirDefaults) {
         SettingsRecord Expected;
     } Cases[] = {
         {"the edges of the margins' range", "0", "99", "8", "127", {0, 99, "r3", "r4", "r5", 8, 127, "27", 'Z'}},
-        {"negative margins", "-1", "-32769", "31", "112", {1, 3, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
+        {"negative margins are kept", "-1", "-32768", "31", "112", {-1, -32768, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
         {"margins of three digits", "100", "32767", "31", "112", {1, 3, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
         {"black on black in the low byte", "5", "6", "256", "0", {5, 6, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
         {"the same colour in front and behind", "5", "6", "119", "17", {5, 6, "r3", "r4", "r5", 31, 112, "27", 'Z'}},
@@ -198,6 +201,28 @@ TEST_F(SettingsTest, FileThatCannotBeCreatedIsSilentlyNotSaved) {
     EXPECT_TRUE(std::filesystem::is_directory("Kivora.DEF"));
     EXPECT_TRUE(NoTemporaryFileLeft());
     ExpectSettings(Settings, Unusual());
+}
+
+static ssize_t FailingRead(int, void*, std::size_t, off_t) {
+    errno = EIO;
+    return -1;
+}
+
+// A file that is there but gives an error when read (a failing disk) means
+// the defaults, and the installation does not save them over it.
+TEST_F(SettingsTest, FileThatCannotBeReadIsNeverSavedOver) {
+    const std::string Written = "2\r\n4\r\n\r\n\r\nA:\r\n30\r\n7\r\n27\r\nZ\r\n";
+    WriteFileBytes("Kivora.DEF", Written);
+    FileCalls.ReadAt = FailingRead;
+    LoadSettings();
+    FileCalls = RealFileSystemCalls;
+    ExpectSettings(Settings, DefaultSettings());
+    Settings.LeftMargin = 7;
+    SaveSettings();
+    EXPECT_EQ(ReadFileBytes("Kivora.DEF"), Written);
+    // Read once more, as a new start would, the file counts again.
+    LoadSettings();
+    EXPECT_EQ(Settings.LeftMargin, 2);
 }
 
 static void SaveOnFullDisk() {
