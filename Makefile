@@ -23,7 +23,7 @@ CONFIGURE = cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DC
 
 build:
 	$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKIVORA_TESTS=OFF)
-	cmake --build $(BUILD) -j $(JOBS) --target kivora
+	cmake --build $(BUILD) -j $(JOBS) --target kivora kivora_documents
 
 run: deps build
 	$(BUILD)/kivora
@@ -36,16 +36,17 @@ test: deps test-deps
 clean:
 	rm -rf $(BUILD)
 
+# The same files as the package (CMakeLists.txt installs them), stripped.
+# uninstall removes what the last install put in place.
 install: build
-	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
-	install -s -m 755 $(BUILD)/kivora $(DESTDIR)$(PREFIX)/bin/kivora
-	install -m 644 kivora.1 $(DESTDIR)$(PREFIX)/share/man/man1/kivora.1
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --strip --prefix "$(PREFIX)"
 
 uninstall:
-	rm -f $(DESTDIR)$(PREFIX)/bin/kivora $(DESTDIR)$(PREFIX)/share/man/man1/kivora.1
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)" >&2; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
 
-# The Debian package (CPack): the stripped program and the compressed manual
-# page, built from $(BUILD); the .deb is left in $(BUILD).
+# The Debian package (CPack), made from the same installation as
+# `make install`; the .deb is left in $(BUILD).
 package: deps build
 	@scripts/install-deps.sh package
 	cd $(BUILD) && cpack -G DEB

@@ -1,13 +1,11 @@
-// The command line: --help, --version and the commands report, calendar and
-// printer, all answered without a terminal. With no arguments the full-screen
-// program runs instead.
+// The command line: the options (-C DIR, --date, --help, --version and
+// install's answers, before or after the command, -- ending them) and the
+// commands report, calendar, install and printer, all answered without a
+// terminal. With no command the full-screen program runs, in the directory
+// that -C names.
 #pragma once
 
-// Exit statuses of the command line, besides 0 for success. 1 (a terminal
-// that cannot run the full-screen program) and 2 (a run-time error, such as
-// output that cannot be written) belong to the whole program.
-inline constexpr int NoUsableProfileExitCode = 3;
-inline constexpr int UsageExitCode = 64;
-
-// Runs what the arguments ask for (ArgumentCount > 1) and returns the exit status.
-int RunCommandLine(int ArgumentCount, const char* const* Arguments);
+// Runs what the arguments ask for and sets ExitStatus (app/exit_statuses.h);
+// false, with every -C already applied, when they ask for the full-screen
+// program instead.
+bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitStatus);

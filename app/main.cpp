@@ -1,9 +1,10 @@
 #include "app/command_line.h"
 #include "app/program.h"
 
-// With arguments the program is a command that needs no terminal; without,
-// the full-screen program.
+// With a command (or --help, --version) the program answers without a
+// terminal; otherwise the full-screen program runs, in the directory -C names.
 int main(int ArgumentCount, char** Arguments) {
-    if (ArgumentCount > 1) return RunCommandLine(ArgumentCount, Arguments);
+    int ExitStatus = 0;
+    if (RunCommandLine(ArgumentCount, Arguments, ExitStatus)) return ExitStatus;
     RunProgram();
 }

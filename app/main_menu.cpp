@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
 #include "console/cell_screen.h"
 #include "ui/key_waits.h"
@@ -60,7 +61,6 @@ uint8_t MainMenu() {
     WriteLine("(I)nstall Kivora        (V)iew report on screen        (E)nd");
     HideCursor();
     uint8_t Key = WaitForKey();
-    if (Key >= 'a' && Key <= 'z') Key = static_cast<uint8_t>(Key - 'a' + 'A');
     ShowCursor();
-    return Key;
+    return AsciiUpperCase(Key);
 }

@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-inline constexpr const char* ProgramVersion = "2.30";
+// KIVORA_VERSION comes from the build (CMakeLists.txt).
+inline constexpr const char* ProgramVersion = KIVORA_VERSION;
 
 // Draws the title screen and the menu; returns the key pressed, upper-cased
 // (an extended key comes back as its scan code).

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/exit_statuses.h"
 #include "system/printer.h"
 #include "report/printer_codes.h"
 #include "ui/settings.h"
@@ -39,29 +40,105 @@ static std::string QueueStanding(const PrinterSetup& Setup) {
     return Text;
 }
 
-// The lines about the mode; the codes decide first, then the queue.
+static std::string CodesText() {
+    std::string Codes = Settings.PrinterCodes;
+    Codes.erase(Codes.find_last_not_of(' ') + 1);
+    return Codes;
+}
+
+static std::string Model(const PrinterSetup& Setup, const char* Before, const char* After) {
+    return Setup.MakeAndModel.empty() ? std::string() : Before + Setup.MakeAndModel + After;
+}
+
+// The lines about the mode; the queue decides first, then the codes.
 static void SayHowTheReportGoes(const PrinterSetup& Setup, bool SettingsFound) {
     const bool CodesGiven = PrinterCodesGiven(Settings.PrinterCodes);
-    if (CodesGiven) {
-        std::string Codes = Settings.PrinterCodes;
-        Codes.erase(Codes.find_last_not_of(' ') + 1);
-        Say("Report:       sent raw, byte for byte, because printer control codes are set (" + Codes +
-            ") in " + SettingsFileName + ".");
-        if (!Setup.RawQueue)
-            Say("              This queue has a driver: unless the printer understands those codes and plain "
-                "text, clear the codes (with (I)nstall) to print through the spooler's filters.");
+    const std::string NoCodes = "because no printer control codes are set" +
+                                std::string(SettingsFound ? "" : std::string(" (no ") + SettingsFileName +
+                                                                     " here: default settings)");
+    switch (Setup.Kind) {
+    case PrinterQueueKind::NoTextConversion:
+    case PrinterQueueKind::RawToDriverless:
+        return;  // nothing can go; the reason follows
+    case PrinterQueueKind::Driverless:
+        if (CodesGiven)
+            Say("Report:       sent as plain text through the spooler's filters, without the printer control codes "
+                "(" + CodesText() + ") set in " + SettingsFileName +
+                ": they are not sent to this queue, because its printer takes PDF or raster images" +
+                Model(Setup, " (", ")") +
+                " and would print nothing from raw bytes. Clear the codes with (I)nstall to keep this note away.");
+        else
+            Say("Report:       sent as plain text through the spooler's filters, which turn it into the PDF or "
+                "raster images the printer takes" + Model(Setup, " (", ")") + ", " + NoCodes + ".");
         return;
+    case PrinterQueueKind::TextOnly:
+        if (!CodesGiven) {
+            Say("Report:       sent as plain text to a text-only printer" + Model(Setup, " (", ")") + ", " + NoCodes +
+                ": one sheet of at most 80 columns, characters its encoding (" + Setup.Encoding +
+                ") lacks as their nearest ASCII.");
+            return;
+        }
+        break;
+    case PrinterQueueKind::Raw:
+        if (!CodesGiven) {
+            Say("Report:       sent raw, byte for byte, because the queue takes raw data for the printer (a queue "
+                "without a driver, or whose driver takes raw data only" + Model(Setup, ": ", "") + ").");
+            return;
+        }
+        break;
+    case PrinterQueueKind::Filtered:
+        if (!CodesGiven) {
+            Say("Report:       sent as plain text through the spooler's filters, which turn it into what the "
+                "printer understands, " + NoCodes + " and the queue has a driver" + Model(Setup, " (", ")") + ".");
+            return;
+        }
+        break;
     }
-    if (Setup.RawQueue) {
-        Say("Report:       sent raw, byte for byte, because the queue takes raw data for the printer (a queue "
-            "without a driver, or whose driver takes raw data only" +
-            (Setup.MakeAndModel.empty() ? std::string() : ": " + Setup.MakeAndModel) + ").");
-        return;
+    Say("Report:       sent raw, byte for byte, because printer control codes are set (" + CodesText() + ") in " +
+        SettingsFileName + ".");
+    if (Setup.Kind == PrinterQueueKind::Filtered)
+        Say("              This queue has a driver: unless the printer understands those codes and plain "
+            "text, clear the codes (with (I)nstall) to print through the spooler's filters.");
+}
+
+// Why the queue is not ready, with what to do; "" when it is.
+static std::string NotReady(const PrinterSetup& Setup) {
+    const std::string& Queue = Setup.Queue;
+    const std::string Name = Queue.substr(0, Queue.find('/'));
+    if (Setup.Kind == PrinterQueueKind::NoTextConversion)
+        return "the queue's printer takes PDF or raster images" + Model(Setup, " (", ")") +
+               ", and this print server has no filter that turns plain text into them. Install cups-filters on "
+               "the server (on Debian: apt install cups-filters), then try again.";
+    if (Setup.Kind == PrinterQueueKind::RawToDriverless)
+        return "the queue has no driver and passes jobs unchanged to a printer that speaks IPP (" + Setup.DeviceUri +
+               "), which takes PDF or raster images, not raw text. Have the administrator set it up driverless: "
+               "lpadmin -p " + Name + " -v '" + Setup.DeviceUri + "' -m everywhere.";
+    if (Setup.Status & PrinterOutOfPaper) return "the printer is out of paper. Load paper, then try again.";
+    const bool Stopped = Setup.QueueState == "stopped";
+    if (Stopped || !Setup.Accepting) {
+        const std::string Enable = "cupsenable " + Name, Accept = "cupsaccept " + Name;
+        const std::string Remedy = Stopped && !Setup.Accepting ? Enable + " and " + Accept : Stopped ? Enable : Accept;
+        return std::string("the queue ") +
+               (Stopped && !Setup.Accepting ? "is stopped and rejects jobs" : Stopped ? "is stopped" : "rejects jobs") +
+               ". Once the printer is fixed, the administrator starts it again with " + Remedy + ".";
     }
-    Say("Report:       sent as plain text through the spooler's filters, which turn it into what the printer "
-        "understands, because no printer control codes are set" +
-        std::string(SettingsFound ? "" : std::string(" (no ") + SettingsFileName + " here: default settings)") +
-        " and the queue has a driver" + (Setup.MakeAndModel.empty() ? "" : " (" + Setup.MakeAndModel + ")") + ".");
+    if (!Setup.HoldsJobs.empty())
+        return "the queue holds every new job (job-hold-until " + Setup.HoldsJobs +
+               "), so nothing would come out now. The administrator lets jobs through with lpadmin -p " + Name +
+               " -o job-hold-until-default=no-hold.";
+    if (Setup.StuckJob && Setup.StuckJobHeld)
+        return "a Kivora job (" + std::to_string(Setup.StuckJob) + ") is held on this queue (" + Setup.StuckJobWords +
+               "). Release it with lp -i " + std::to_string(Setup.StuckJob) + " -H resume, or remove it with cancel " +
+               std::to_string(Setup.StuckJob) + ".";
+    if (Setup.StuckJob)
+        return "a Kivora job (" + std::to_string(Setup.StuckJob) + ") still waits on this queue: the printer does not "
+               "answer (" + Setup.StuckJobWords + "). Switch the printer on and check its connection; cancel " +
+               std::to_string(Setup.StuckJob) + " removes the job.";
+    if (Setup.PrinterSilent)
+        return "the printer does not answer (" +
+               (Setup.StateMessage.empty() ? Setup.StateReasons : "the server says: " + Setup.StateMessage) +
+               "). Switch it on and check its connection, then try again.";
+    return "";
 }
 
 int RunPrinterCommand() {
@@ -72,13 +149,19 @@ int RunPrinterCommand() {
     if (!Setup.LibraryFound) {
         Say("Missing:      the printing library libcups (libcups.so.2) cannot be loaded; install it (on Debian: "
             "apt install libcups2) to print reports.");
-        return 1;
+        return PrinterNotReadyExitCode;
     }
     Say("Print server: " + Setup.Server + " (from " + Setup.ServerSource + ")");
+    if (Setup.ServerSilent) {
+        Say("Missing:      the print server there took the connection but does not answer. Check that it is a "
+            "print server and that it runs, or name another with CUPS_SERVER or ServerName in "
+            "~/.cups/client.conf.");
+        return PrinterNotReadyExitCode;
+    }
     if (!Setup.ServerAnswers) {
         Say("Missing:      no print server answers there. Start the print service (on Debian: apt install cups), "
             "or name a running server with CUPS_SERVER or ServerName in ~/.cups/client.conf.");
-        return 1;
+        return PrinterNotReadyExitCode;
     }
     if (!Setup.QueueFound) {
         if (Setup.Queue.empty())
@@ -87,23 +170,17 @@ int RunPrinterCommand() {
         else
             Say("Missing:      the queue " + Setup.Queue + " (from " + Setup.QueueSource +
                 ") is not known to this server. lpstat -p lists its queues.");
-        return 1;
+        return PrinterNotReadyExitCode;
     }
     Say("Queue:        " + Setup.Queue + " (from " + Setup.QueueSource + ")");
     Say("State:        " + QueueStanding(Setup));
+    if (!Setup.SavedOptions.empty())
+        Say("Options:      " + Setup.SavedOptions + " (saved for the queue; every job carries them)");
     SayHowTheReportGoes(Setup, SettingsFound);
-    if (Setup.Status & PrinterOutOfPaper) {
-        Say("Not ready:    the printer is out of paper. Load paper, then try again.");
-        return 1;
-    }
-    if (Setup.Status & PrinterIoError) {
-        const bool Stopped = Setup.QueueState == "stopped";
-        const std::string Enable = "cupsenable " + Setup.Queue, Accept = "cupsaccept " + Setup.Queue;
-        const std::string Remedy = Stopped && !Setup.Accepting ? Enable + " and " + Accept : Stopped ? Enable : Accept;
-        Say(std::string("Not ready:    the queue ") +
-            (Stopped && !Setup.Accepting ? "is stopped and rejects jobs" : Stopped ? "is stopped" : "rejects jobs") +
-            ". Once the printer is fixed, the administrator starts it again with " + Remedy + ".");
-        return 1;
+    const std::string Reason = NotReady(Setup);
+    if (!Reason.empty() || Setup.Status) {
+        Say("Not ready:    " + (Reason.empty() ? std::string("the server reports trouble with the queue.") : Reason));
+        return PrinterNotReadyExitCode;
     }
     Say("Ready:        a report could be printed now.");
     return 0;

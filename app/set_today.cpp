@@ -6,13 +6,12 @@
 #include <string>
 
 #include "calendar/date_format.h"
+#include "calendar/date_names.h"
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
 #include "system/number_text.h"
 #include "system/system_date.h"
 #include "ui/message_window.h"
-
-static const char* const DayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 static std::string RightAligned(int Value, std::size_t Width) {
     std::string Text = std::to_string(Value);
@@ -46,8 +45,9 @@ void SetTodaysDate() {
     WriteLine("so most users won`t have to set it.  However, if the date shown");
     WriteLine("below is wrong, you must correct it.");
     WriteLine();
-    WriteLine("Today`s date is currently set to " + std::string(DayNames[DayOfWeek % 7]) + " " + TodayText() + " (" +
-              std::to_string(Month) + "/" + std::to_string(Day) + "/" + std::to_string(Year) + ")   ");
+    WriteLine("Today`s date is currently set to " + std::string(LongWeekdayNames[DayOfWeek % 7]) + " " +
+              TodayText() + " (" + std::to_string(Month) + "/" + std::to_string(Day) + "/" +
+              std::to_string(Year) + ")   ");
     WriteLine();
     WriteLine(" Type the correct number then press ENTER,");
     WriteLine(" or just press ENTER to leave unchanged.");

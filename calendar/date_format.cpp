@@ -2,44 +2,16 @@
 // today's date from the system date service.
 #include "calendar/date_format.h"
 
+#include "calendar/date_names.h"
 #include "calendar/date_parse.h"
 #include "calendar/real48.h"
 #include "system/system_date.h"
 
-uint8_t YearDigits = 2;
-uint8_t MonthStyle = 2;
-std::string DateOrder = "MDY";
-std::string FirstSeparator = "/";
-std::string SecondSeparator = "/";
 std::string YearText, MonthText, DayText;
-
-const char* const ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const LongMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
-const char* const LongWeekdayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 static constexpr std::size_t DateTextCapacity = 21;
 static constexpr std::size_t PartTextCapacity = 9;
 static constexpr std::size_t SeparatorCapacity = 3;
-
-// The one-character separators are assigned as characters: GCC 12 at -O3
-// falsely warns (-Wrestrict) that copying a one-character literal into a
-// string may overlap, and assigning a character copies nothing.
-void UseShortDateStyle() {
-    YearDigits = 2;
-    MonthStyle = 2;
-    DateOrder = "MDY";
-    FirstSeparator = '/';
-    SecondSeparator = '/';
-}
-
-void UseLongDateStyle() {
-    YearDigits = 4;
-    MonthStyle = 9;
-    FirstSeparator = ' ';
-    SecondSeparator = ',';
-}
 
 // Value right-aligned in Width characters, a leading blank turned into "0".
 static std::string ZeroLedNumber(int32_t Value, int Width) {

@@ -1,28 +1,18 @@
 // Dates as text in the current date style (short: 01/15/91, long:
 // January 15,1991), weekday names, and today's date from the system date.
+// Formatting is done in the style of calendar/date_style.h, which comes with
+// this header.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "calendar/date_serial.h"
+#include "calendar/date_style.h"
 
-// The current date style. YearDigits 2 writes the last two digits of the
-// year, any other value the full year in four characters; MonthStyle 2
-// writes the month number, 9 its long name. DateOrder (three of the letters
-// Y, M, D) is also the order in which entered dates are read.
-extern uint8_t YearDigits, MonthStyle;
-extern std::string DateOrder, FirstSeparator, SecondSeparator;
 // The parts of the last formatted date (at most 9 characters each).
 extern std::string YearText, MonthText, DayText;
 
-// Index 0 is January / Sunday.
-extern const char* const ShortMonthNames[12];
-extern const char* const LongMonthNames[12];
-extern const char* const LongWeekdayNames[7];
-
-void UseShortDateStyle();
-void UseLongDateStyle();
 // The date in the calendar registers in the current style, at most 21
 // characters. A month or day outside its range gives text that means nothing
 // (never a read outside the name tables).

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
-#include "calendar/date_format.h"
+#include "calendar/ascii_case.h"
+#include "calendar/date_names.h"
+#include "calendar/date_style.h"
 
 const char DateSeparators[] = " (),-./:;";
 std::string DateFields[3];
@@ -53,13 +55,9 @@ static bool ReadFieldNumber(std::string_view Field, int32_t& Value) {
 static bool EqualsInCapitals(std::string_view Field, const char* Name) {
     std::size_t Length = std::strlen(Name);
     if (Field.size() != Length) return false;
-    for (std::size_t I = 0; I < Length; ++I) {
-        char C = Field[I];
-        if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-        char N = Name[I];
-        if (N >= 'a' && N <= 'z') N = static_cast<char>(N - 'a' + 'A');
-        if (C != N) return false;
-    }
+    for (std::size_t I = 0; I < Length; ++I)
+        if (AsciiUpperCase(static_cast<uint8_t>(Field[I])) != AsciiUpperCase(static_cast<uint8_t>(Name[I])))
+            return false;
     return true;
 }
 

@@ -17,7 +17,7 @@ uint16_t ConsoleCursorShape = StartCursorShape;
 static void FillCells(int Left, int Top, int Right, int Bottom) {
     for (int Row = Top; Row <= Bottom; ++Row)
         for (int Column = Left; Column <= Right; ++Column) {
-            uint8_t* Cell = &ScreenPage[((Row - 1) * ScreenWidth + (Column - 1)) * 2];
+            uint8_t* Cell = &ScreenPage[CellOffset(Column, Row)];
             Cell[0] = ' ';
             Cell[1] = TextAttr;
         }
@@ -78,8 +78,7 @@ static void ScrollWindowUp() {
     const TextWindow& W = OutputWindow;
     int Bytes = (W.Right - W.Left + 1) * 2;
     for (int Row = W.Top; Row < W.Bottom; ++Row)
-        std::memmove(&ScreenPage[((Row - 1) * ScreenWidth + (W.Left - 1)) * 2],
-                     &ScreenPage[(Row * ScreenWidth + (W.Left - 1)) * 2], Bytes);
+        std::memmove(&ScreenPage[CellOffset(W.Left, Row)], &ScreenPage[CellOffset(W.Left, Row + 1)], Bytes);
     FillCells(W.Left, W.Bottom, W.Right, W.Bottom);
 }
 
@@ -118,7 +117,7 @@ static void PutChar(uint8_t Char) {
     default:
         break;
     }
-    uint8_t* Cell = &ScreenPage[((CursorRow - 1) * ScreenWidth + (CursorColumn - 1)) * 2];
+    uint8_t* Cell = &ScreenPage[CellOffset(CursorColumn, CursorRow)];
     Cell[0] = Char;
     Cell[1] = TextAttr;
     if (++CursorColumn > OutputWindow.Right) {
@@ -141,6 +140,19 @@ void WriteLine(std::string_view Text) {
     WriteText(Text);
     PutChar(13);
     PutChar(10);
+}
+
+void PutCells(int Column, int Row, std::string_view Chars, uint8_t Attr) {
+    CheckBreak();
+    int Y = OutputWindow.Top + Row - 1;
+    if (Row < 1 || Y > OutputWindow.Bottom) return;
+    for (std::size_t I = 0; I < Chars.size(); ++I) {
+        int X = OutputWindow.Left + Column - 1 + static_cast<int>(I);
+        if (X < OutputWindow.Left || X > OutputWindow.Right) continue;
+        uint8_t* Cell = &ScreenPage[CellOffset(X, Y)];
+        Cell[0] = static_cast<uint8_t>(Chars[I]);
+        Cell[1] = Attr;
+    }
 }
 
 std::string ScreenRowText(int Row, int First, int Last) {

@@ -53,9 +53,14 @@ void WriteChar(uint8_t Char);
 void WriteText(std::string_view Text);
 // Text followed by a line end (carriage return and line feed).
 void WriteLine(std::string_view Text = {});
+// Puts Chars in Attr into the cells from Column, Row of the output window
+// rightwards, one byte a cell, without control characters, wrapping or
+// scrolling; the cursor stays where it is. Cells outside the window are left
+// alone, so a frame corner or a field in the window's last cell stays put.
+void PutCells(int Column, int Row, std::string_view Chars, uint8_t Attr);
 
-inline uint8_t CellChar(int Column, int Row) { return ScreenPage[((Row - 1) * ScreenWidth + (Column - 1)) * 2]; }
-inline uint8_t CellAttr(int Column, int Row) { return ScreenPage[((Row - 1) * ScreenWidth + (Column - 1)) * 2 + 1]; }
+inline uint8_t CellChar(int Column, int Row) { return ScreenPage[CellOffset(Column, Row)]; }
+inline uint8_t CellAttr(int Column, int Row) { return ScreenPage[CellOffset(Column, Row) + 1]; }
 // The characters of one screen row, columns First to Last, as a string.
 std::string ScreenRowText(int Row, int First = 1, int Last = ScreenWidth);
 

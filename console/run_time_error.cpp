@@ -6,14 +6,27 @@
 #include <string>
 
 #include "console/terminal_backend.h"
+#include "system/printer.h"
+#include "system/working_directory.h"
+
+bool RunTimeErrorFullPaths = false;
+
+static bool IsBareFileName(std::string_view Target) {
+    return !Target.empty() && Target.find_first_of(" /") == std::string_view::npos;
+}
 
 void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber) {
     BackendStop(false);
     const char* Reason = ErrorNumber == NotARegularFileError ? "not a regular file"
                          : ErrorNumber                        ? std::strerror(ErrorNumber)
                                                               : "failed";
-    std::string Line = "kivora: run-time error: cannot " + std::string(Operation) + " " + std::string(Target) + ": " +
+    std::string Name = RunTimeErrorFullPaths && IsBareFileName(Target) ? PathInWorkingDirectory(Target)
+                                                                       : std::string(Target);
+    std::string Line = "kivora: run-time error: cannot " + std::string(Operation) + " " + Name + ": " +
                        Reason + "\n";
+    // The process ends here, so a print still being written is never sent;
+    // half a report on paper would be worse than none, but the user is told.
+    if (PrinterJobUnsubmitted()) Line += "kivora: the print under way was not sent to the printer\n";
     std::fputs(Line.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(RunTimeErrorExitCode);

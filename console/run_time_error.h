@@ -6,4 +6,9 @@
 
 #include "system/error_codes.h"
 
+// When set (the command-line modes, and the full-screen program started with
+// -C), a Target that is a bare file name (no blank, no slash: "kivora.dat", as
+// opposed to "the printer") is named by its full path in the working directory.
+extern bool RunTimeErrorFullPaths;
+
 [[noreturn]] void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber);

@@ -33,12 +33,12 @@ std::vector<std::string> HeadlessWaitPages;
 std::string PageRowText(const std::string& Page, int Row, int First, int Last) {
     std::string Text;
     for (int Column = First; Column <= Last; ++Column)
-        Text += Page[static_cast<std::size_t>(((Row - 1) * ScreenWidth + (Column - 1)) * 2)];
+        Text += Page[static_cast<std::size_t>(CellOffset(Column, Row))];
     return Text;
 }
 
 uint8_t PageCellAttr(const std::string& Page, int Column, int Row) {
-    return static_cast<uint8_t>(Page[static_cast<std::size_t>(((Row - 1) * ScreenWidth + (Column - 1)) * 2 + 1)]);
+    return static_cast<uint8_t>(Page[static_cast<std::size_t>(CellOffset(Column, Row) + 1)]);
 }
 
 void HeadlessKeys(std::string_view Keys) {

@@ -17,8 +17,6 @@
 #include "ui/message_window.h"
 #include "ui/settings.h"
 
-int16_t InstallExitKey = 0;
-
 static constexpr uint8_t DefaultCycleLength = 28;
 static constexpr uint8_t ShortestUsualCycle = 18;
 static constexpr uint8_t LongestUsualCycle = 42;
@@ -96,7 +94,7 @@ void EditCycleLength(PregnancyRecord& Record) {
     RestoreScreen();
 }
 
-static bool CycleLengthIsUsual(uint8_t Days) { return Days >= ShortestUsualCycle && Days <= LongestUsualCycle; }
+bool CycleLengthIsUsual(uint8_t Days) { return Days >= ShortestUsualCycle && Days <= LongestUsualCycle; }
 
 // An unusual cycle length is questioned once and the second answer stands;
 // an empty entry means the standard cycle.

@@ -3,15 +3,14 @@
 #pragma once
 #include <cstdint>
 
+#include "profile/install_exit_key.h"
 #include "profile/pregnancy_record.h"
-
-// How the last field edit of the installation ended: 0 Esc (finish now),
-// 1 Enter, 2 the field filled up; set to 0 as well when the dates are unusable.
-extern int16_t InstallExitKey;
 
 // The whole dialogue, screen by screen; Esc on any screen skips the rest.
 void RunInstallation();
 // The cycle-length question, shown only when the record has a valid LMP date.
 void EditCycleLength(PregnancyRecord& Record);
+// A cycle length the installation takes without questioning it (18 to 42 days).
+bool CycleLengthIsUsual(uint8_t Days);
 // Saves the settings under the "Installation Completed" window and waits for a key.
 void FinishInstallation();

@@ -9,14 +9,13 @@
 #include "calendar/date_format.h"
 #include "calendar/real48.h"
 #include "console/cell_screen.h"
-#include "profile/installation.h"
-#include "report/report_figures.h"
+#include "profile/gestational_age.h"
+#include "profile/install_exit_key.h"
 #include "ui/key_waits.h"
 #include "ui/message_window.h"
 
-// Conception is counted 14 days after the first day of a standard 28-day cycle.
+// The LMP-equivalent date is the first day of a standard 28-day cycle.
 static constexpr int16_t StandardCycleDays = 28;
-static constexpr int16_t DaysLmpToConception = 14;
 // The longest span after conception that a report describes.
 static constexpr double UsableDays = 320;
 // LMP-equivalent dates further apart than this are questioned.

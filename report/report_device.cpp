@@ -1,30 +1,41 @@
-// The report channel over the screen or the print job, the printer port, and
-// the "Halt Printing?" question asked at the writers' checkpoints.
+// The report channel over the screen, the print job or text, the printer
+// port, and the "Halt Printing?" question asked at the writers' checkpoints.
 #include "report/report_device.h"
 
 #include <string>
 
+#include "calendar/ascii_case.h"
 #include "console/cell_screen.h"
+#include "console/code_page_437.h"
 #include "console/keyboard.h"
 #include "system/printer.h"
-#include "report/report_text_output.h"
+#include "report/report_text_sink.h"
 #include "ui/message_window.h"
 
-ReportChannel ReportDevice = {false, true, false};
+ReportChannel ReportDevice = {false, ReportDestination::Screen, false};
 int16_t Margin = 1;
 PrinterChannel PrinterPort = {false};
 bool ReportAborted = false;
 bool ReportPrintLost = false;
-bool ReportDeviceIsText = false;
 
 static constexpr uint8_t EscKey = 27;
 static const char FormFeedLine[] = "\f\r\n";
 
-void StartPrinterPort() { PrinterPort.Open = true; }
+void StartPrinterPort() {
+    PrinterPort.Open = true;
+    // The printer's text jobs print the report's characters as the screen shows them.
+    PrinterCharacterSet Characters;
+    for (int Byte = 0; Byte < 256; ++Byte) {
+        Characters.Glyphs[Byte] = CodePage437Glyphs[Byte];
+        Characters.LookAlikes[Byte] = CodePage437LookAlikes[Byte].Ascii;
+    }
+    SetPrinterCharacterSet(Characters);
+}
 
-void OpenReportDevice(bool ToScreen) {
+void OpenReportDevice(ReportDestination Destination) {
     CloseReportDevice();
-    ReportDevice.OnScreen = ToScreen;
+    if (Destination == ReportDestination::Text) StartReportText();
+    ReportDevice.Destination = Destination;
     ReportDevice.WriteFailed = false;
     ReportDevice.Open = true;
     ReportPrintLost = false;
@@ -42,11 +53,7 @@ static bool KeyEndsWatch() {
 void CloseReportDevice() {
     if (!ReportDevice.Open) return;
     ReportDevice.Open = false;
-    if (ReportDeviceIsText) {
-        ReportDeviceIsText = false;
-        return;
-    }
-    if (ReportDevice.OnScreen) return;
+    if (ReportDevice.Destination != ReportDestination::Printer) return;
     // A print that silently vanished would look like a success, so a failed
     // submission (or a write lost earlier, or a job the spooler stopped while
     // it was watched) is remembered for the print driver. A key pressed
@@ -60,16 +67,18 @@ void CloseReportDevice() {
 
 void WriteToReport(std::string_view Text) {
     if (!ReportDevice.Open || Text.empty()) return;
-    if (ReportDeviceIsText) {
-        WriteReportText(Text);
-        return;
-    }
-    if (ReportDevice.OnScreen) {
+    switch (ReportDevice.Destination) {
+    case ReportDestination::Screen:
         WriteText(Text);
         return;
+    case ReportDestination::Text:
+        WriteReportText(Text);
+        return;
+    case ReportDestination::Printer:
+        if (ReportDevice.WriteFailed) return;
+        if (!WriteToPrinter(Text.data(), Text.size())) ReportDevice.WriteFailed = true;
+        return;
     }
-    if (ReportDevice.WriteFailed) return;
-    if (!WriteToPrinter(Text.data(), Text.size())) ReportDevice.WriteFailed = true;
 }
 
 void WriteReportLine(std::string_view Text) {
@@ -92,7 +101,7 @@ bool AskHaltPrinting() {
         // One character at a time: an extended key is two of them (0 and its
         // scan code), and each that is no answer beeps.
         Key = ReadKey();
-        if (Key >= 'a' && Key <= 'z') Key = static_cast<uint8_t>(Key - 'a' + 'A');
+        Key = AsciiUpperCase(Key);
         if (Key == 'Y' || Key == 'N' || Key == EscKey) break;
         Beep();
     }
@@ -102,7 +111,7 @@ bool AskHaltPrinting() {
 
 bool CheckHaltPrinting() {
     // A text report has no terminal to read a key from.
-    if (ReportDeviceIsText) return false;
+    if (ReportDevice.Open && ReportDevice.Destination == ReportDestination::Text) return false;
     if (!KeyPressed()) return false;
     // However many keys were typed, they stand for one request to stop.
     while (KeyPressed()) ReadKey();
@@ -118,7 +127,8 @@ bool CheckHaltPrinting() {
         // the screen (or a report whose device is not open yet) has put
         // nothing on paper, and a form feed would only make the printer
         // eject an empty sheet.
-        if (ReportDevice.Open && !ReportDevice.OnScreen) WriteToPrinterPort(FormFeedLine);
+        if (ReportDevice.Open && ReportDevice.Destination == ReportDestination::Printer)
+            WriteToPrinterPort(FormFeedLine);
         CloseReportDevice();
     }
     RestoreScreen();

@@ -1,15 +1,21 @@
 // The report's output channels and the halt check. Every line of a report goes
-// to the ReportDevice, bound either to the screen or to the printer; the
-// PrinterPort reaches the printer directly for the control codes and the form
-// feed of a halted print. Both printer channels feed the same print job, which
-// is handed to the spooler when the ReportDevice on paper closes.
+// to the ReportDevice, bound to the screen, to the printer or to text for
+// standard output; the PrinterPort reaches the printer directly for the
+// control codes and the form feed of a halted print. Both printer channels
+// feed the same print job, which is handed to the spooler when the
+// ReportDevice on paper closes.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
+// Where the ReportDevice writes: the screen (the output window, in the colour
+// in force), the printer (the print job), or text (report_text_sink.h), which
+// has no printer and no keyboard: nothing there asks to halt.
+enum class ReportDestination : uint8_t { Screen, Printer, Text };
+
 struct ReportChannel {
     bool Open;
-    bool OnScreen;
+    ReportDestination Destination;
     // Sticky: once a write to the printer failed, the rest of the report is
     // dropped, and the print counts as lost when the channel closes.
     bool WriteFailed;
@@ -22,8 +28,11 @@ struct PrinterChannel {
 };
 
 extern ReportChannel ReportDevice;
-// Blanks the writers put at the start of each line: 1 on screen, the left
-// margin setting on paper.
+// The ReportDevice's left margin: how many blanks every writer of the report
+// puts before each of its lines (WriteReportMargin; centred lines and the
+// timeline's columns count from it). Set by the driver once the device is
+// open: 1 on screen, the LeftMargin setting on paper, 0 for text; below 1 no
+// blank is written.
 extern int16_t Margin;
 extern PrinterChannel PrinterPort;
 // Set by a confirmed halt; every writer stops at its next checkpoint.
@@ -31,17 +40,18 @@ extern bool ReportAborted;
 // Set when the last print could not be handed to the printer in full (a write
 // or the submission of the job failed); cleared when a report opens.
 extern bool ReportPrintLost;
-// Set while the open ReportDevice is the text destination of
-// report_text_output.h (no printer, no keyboard); cleared when it closes.
-extern bool ReportDeviceIsText;
 
 // Opens the printer port for the whole run. Nothing is sent and nothing can
 // fail here: the print job is opened by the first byte either channel sends.
 void StartPrinterPort();
 
 // Closes the device if it is still open (any error discarded), then binds it
-// to the screen or to the printer and opens it.
-void OpenReportDevice(bool ToScreen);
+// to the destination and opens it; text starts empty.
+void OpenReportDevice(ReportDestination Destination);
+// The screen (ToScreen) or the printer.
+inline void OpenReportDevice(bool ToScreen) {
+    OpenReportDevice(ToScreen ? ReportDestination::Screen : ReportDestination::Printer);
+}
 // Closes the device. On paper the print job goes to the spooler; a failed
 // write or submission sets ReportPrintLost. Closing a closed device does nothing.
 void CloseReportDevice();

@@ -2,36 +2,16 @@
 #include "report/report_figures.h"
 
 #include "calendar/date_format.h"
-#include "calendar/real48.h"
+#include "profile/gestational_age.h"
 
 ReportFiguresRecord ReportFigures = {};
 
-// A trimester's last day lies 97 days after its first; conception is counted
-// 14 days after the LMP-equivalent date; the due date lies one of the last
-// three counts after conception.
+// A trimester's last day lies 97 days after its first; the due date lies one
+// of the last three counts after conception.
 static constexpr int16_t TrimesterLastDay = 97;
-static constexpr int16_t DaysLmpToConception = 14;
 static constexpr int16_t NaegeleDays = 266;
 static constexpr int16_t FirstChildDays = 274;
 static constexpr int16_t LaterChildDays = 269;
-
-void GestationalAge(DateSerial Today, DateSerial& LmpEquivalent, DateSerial& Start, int16_t& Week, int16_t& Day) {
-    UseShortDateStyle();
-    if (IsValidSerial(Start)) {
-        LmpEquivalent = AddDays(Start, -DaysLmpToConception);
-    } else if (IsValidSerial(LmpEquivalent)) {
-        Start = AddDays(LmpEquivalent, DaysLmpToConception);
-    } else {
-        Week = 0;
-        Day = 0;
-        return;
-    }
-    // Widened before the 14 days are added, so that no count can overflow.
-    int64_t N = static_cast<int64_t>(Round(DaysBetween(Today, Start))) + DaysLmpToConception;
-    int64_t Weeks = N / 7;
-    Week = static_cast<int16_t>(Weeks);
-    Day = static_cast<int16_t>(N - 7 * Weeks);
-}
 
 DateSerial EstimateDueDate(const PregnancyRecord& Record) {
     DateSerial Start = RecordDate(Record.PregnancyStart);

@@ -26,11 +26,6 @@ struct ReportFiguresRecord {
 // Filled once at the start of every report, read by the report's writers.
 extern ReportFiguresRecord ReportFigures;
 
-// Completes whichever of LmpEquivalent and Start is missing (Start wins when
-// both are valid; Start = LmpEquivalent + 14 days) and counts Today - Start
-// + 14 days as whole weeks and remaining days. With neither date valid both
-// counts are 0 and the dates are left alone. Leaves the short date style.
-void GestationalAge(DateSerial Today, DateSerial& LmpEquivalent, DateSerial& Start, int16_t& Week, int16_t& Day);
 // The due date from PregnancyStart: Naegele's rule (266 days) when UseNaegele
 // is set, otherwise 274 days for a first child and 269 for a later one; 0
 // when the start is no date.

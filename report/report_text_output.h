@@ -3,7 +3,6 @@
 // ends, as UTF-8 with LF line ends, for standard output.
 #pragma once
 #include <string>
-#include <string_view>
 
 #include "profile/pregnancy_record.h"
 
@@ -11,9 +10,3 @@
 // Nothing is printed, shown or saved; the date styles are left as a report
 // leaves them.
 std::string TextReport(const PregnancyRecord& Record);
-
-// The ReportDevice's text destination: takes what the writers send. A piece
-// that is exactly a line end ends the line; every other byte is a code page
-// 437 character and comes out as its UTF-8 glyph, so no control byte of a
-// damaged profile reaches the output.
-void WriteReportText(std::string_view Text);

@@ -9,7 +9,7 @@ set -e
 case "${1:-run}" in
 run) PACKAGES="cmake g++ make pkg-config libncurses-dev libcups2-dev" ;;
 test) PACKAGES="libgtest-dev libvterm-dev faketime cups cups-filters poppler-utils fontconfig ncurses-term python3 python3-icalendar acl" ;;
-package) PACKAGES="dpkg-dev file" ;;
+package) PACKAGES="dpkg-dev file lintian" ;;
 *) echo "usage: $0 [run|test|package]" >&2; exit 2 ;;
 esac
 PACKAGES="$PACKAGES $EXTRA_PACKAGES"

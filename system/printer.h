@@ -4,10 +4,11 @@
 //
 // A print is one status test, the job's bytes, the submission and a short
 // watch of the job, all over the connection that the status test opened.
-// A job goes raw (every byte as written) when the user has printer control
-// codes set or the queue is a raw queue; otherwise as plain text through the
-// spooler's filters, so that printers that understand only PDF or raster
-// images print it too.
+// Raw (every byte as written) goes only where the queue takes raw data: when
+// the user has printer control codes set or the queue is a raw queue. A
+// queue whose printer takes PDF or raster images gets plain text through the
+// spooler's filters, codes or not; a text-only printer gets plain text it can
+// print; a queue that cannot take the report at all is not ready.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,32 +20,58 @@ inline constexpr uint8_t PrinterIoError = 0x08;
 inline constexpr uint8_t PrinterOutOfPaper = 0x20;
 
 // How long a submitted job is watched for trouble, at most. Long enough for
-// the spooler to run its filters on a report and reach the printer, short
-// enough to pass unnoticed behind the progress window.
-inline constexpr int PrinterJobWatchMilliseconds = 3000;
+// the spooler to run its filters on a report and for a backend to find out
+// that the printer does not answer, short enough to pass behind the progress
+// window.
+inline constexpr int PrinterJobWatchMilliseconds = 6000;
+
+// The program's characters as the printer's text jobs need them: for every
+// byte its Unicode glyph and an ASCII look-alike. Handed over once at start-up
+// by the side that owns the character set; until then bytes above 127 and
+// control codes print as '?'.
+struct PrinterCharacterSet {
+    char32_t Glyphs[256];
+    char LookAlikes[256];
+};
+void SetPrinterCharacterSet(const PrinterCharacterSet& Characters);
 
 // Answers within about a second even when no print server runs. Also finds
 // the queue that the next job goes to.
 uint8_t ReadPrinterStatus();
-// Whether the user has printer control codes set: the jobs that follow go raw.
+// Whether the user has printer control codes set: the jobs that follow go raw
+// where the queue takes raw data.
 void SetPrinterCodesInUse(bool InUse);
-// Appends bytes to the pending job. False (with errno set) when it fails.
+// Appends bytes to the job being written. False (with errno set) when it fails.
 bool WriteToPrinter(const void* Bytes, std::size_t Count);
-// Submits the pending job, if any. False (with errno set) when it fails.
+// True while bytes have been written that no submission has taken yet.
+bool PrinterJobUnsubmitted();
+// Submits the job being written, if any. False (with errno set) when it fails.
 bool SubmitPrinterJob();
 // Watches the job submitted last for up to PrinterJobWatchMilliseconds; false
-// when the spooler stopped, aborted or cancelled it meanwhile (or stopped its
-// queue). Ends as soon as the job is done, or when StopWatching (may be null,
-// asked between looks) says so. True when there is nothing to watch.
+// when the spooler stopped, aborted, cancelled or held it meanwhile (or
+// stopped its queue), when its printer does not answer, or when its document
+// was not added. Ends as soon as the job is done, or when StopWatching (may be
+// null, asked between looks) says so. True when there is nothing to watch.
 bool PrinterJobWentWell(bool (*StopWatching)());
+
+// What a queue does with a report.
+enum class PrinterQueueKind {
+    Raw,               // passes data on to a printer that takes it (no driver, or one for raw data only)
+    Filtered,          // a driver that turns text into the printer's language
+    Driverless,        // the printer takes PDF or raster images: text through the filters, never raw
+    TextOnly,          // a text-only printer: plain text in its character encoding
+    NoTextConversion,  // the printer takes PDF or raster images, and the server cannot turn text into them
+    RawToDriverless,   // a queue without a driver in front of a printer that takes PDF or raster images
+};
 
 // What printing would do now, for the printer check of the command line.
 struct PrinterSetup {
     bool LibraryFound;        // libcups could be loaded
-    std::string Server;       // the print server that would be asked
+    std::string Server;       // the print server that would be asked, with its port
     std::string ServerSource; // the setting that named it
     bool ServerAnswers;
-    std::string Queue;        // the queue that would be used; empty: none
+    bool ServerSilent;        // it took the connection and then never answered
+    std::string Queue;        // the queue that would be used (with /instance); empty: none
     std::string QueueSource;  // the setting that named it
     bool QueueFound;          // the server knows the queue
     std::string QueueState;   // "idle", "printing" or "stopped"
@@ -52,7 +79,15 @@ struct PrinterSetup {
     std::string StateReasons; // as the server gives them ("none" when none)
     std::string StateMessage; // the server's last word on the queue, may be empty
     std::string MakeAndModel;
-    bool RawQueue;            // passes jobs on unchanged (or cannot take plain text)
+    std::string DeviceUri;    // where the queue sends its jobs, when the server tells
+    PrinterQueueKind Kind;
+    std::string Encoding;     // of a text-only printer
+    std::string SavedOptions; // the destination's saved options that every job carries
+    std::string HoldsJobs;    // the queue's default hold of new jobs, "" when it holds none
+    bool PrinterSilent;       // the queue reports that its printer does not answer
+    int StuckJob;             // a job of ours still held or waiting on a silent printer; 0: none
+    bool StuckJobHeld;
+    std::string StuckJobWords; // the server's words on that job
     uint8_t Status;           // what the status test would answer
 };
 PrinterSetup DescribePrinterSetup();

@@ -44,6 +44,8 @@ bool WriteToPrinter(const void* Bytes, std::size_t Count) {
     return true;
 }
 
+bool PrinterJobUnsubmitted() { return !CapturedPrinterBytes.empty(); }
+
 bool SubmitPrinterJob() {
     if (CapturedPrinterBytes.empty()) return true;
     SubmittedPrinterJobs += CapturedPrinterBytes;

@@ -1,18 +1,58 @@
-// Turning a job's bytes into plain text for the spooler's filters, and the
-// pitch that fits them on one sheet: the usable area is that of the smaller
-// of Letter and A4 in each direction (Letter is shorter, A4 narrower).
+// Turning a job's bytes into plain text for the spooler's filters, fitting
+// it to one sheet, and the pitch that fits it there: the usable area is that
+// of the smaller of Letter and A4 in each direction (Letter is shorter, A4
+// narrower).
 #include "system/printer_text_job.h"
+
+#include <iconv.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "console/code_page_437.h"
+#include "system/printer.h"
 
 static constexpr double LetterHeightPoints = 792;
 static constexpr double A4WidthPoints = 595;
 // The pitches of a typewriter at their most open, and the densest that stay legible.
 static constexpr int LeastCharactersPerInch = 10, MostCharactersPerInch = 20;
 static constexpr int LeastLinesPerInch = 6, MostLinesPerInch = 12;
+static constexpr double UsableHeightInches = (LetterHeightPoints - 2 * TextJobPageMargin) / 72;
+static constexpr double UsableWidthInches = (A4WidthPoints - 2 * TextJobPageMargin) / 72;
+
+static constexpr PrinterCharacterSet PlainCharacters() {
+    PrinterCharacterSet Plain{};
+    for (int Byte = 0; Byte < 256; ++Byte) {
+        const bool Ascii = Byte >= 32 && Byte < 127;
+        Plain.Glyphs[Byte] = Ascii ? static_cast<char32_t>(Byte) : Byte == 0 ? U' ' : U'?';
+        Plain.LookAlikes[Byte] = static_cast<char>(Plain.Glyphs[Byte]);
+    }
+    return Plain;
+}
+
+// Set at start-up, before any job; constant until then, so that no order of
+// start-up can undo the setting.
+constinit static PrinterCharacterSet Characters = PlainCharacters();
+
+void SetPrinterCharacterSet(const PrinterCharacterSet& Set) { Characters = Set; }
+
+static void AppendUtf8(std::string& Text, char32_t Point) {
+    if (Point < 0x80) {
+        Text += static_cast<char>(Point);
+    } else if (Point < 0x800) {
+        Text += static_cast<char>(0xC0 | (Point >> 6));
+        Text += static_cast<char>(0x80 | (Point & 0x3F));
+    } else if (Point < 0x10000) {
+        Text += static_cast<char>(0xE0 | (Point >> 12));
+        Text += static_cast<char>(0x80 | ((Point >> 6) & 0x3F));
+        Text += static_cast<char>(0x80 | (Point & 0x3F));
+    } else {
+        Text += static_cast<char>(0xF0 | (Point >> 18));
+        Text += static_cast<char>(0x80 | ((Point >> 12) & 0x3F));
+        Text += static_cast<char>(0x80 | ((Point >> 6) & 0x3F));
+        Text += static_cast<char>(0x80 | (Point & 0x3F));
+    }
+}
 
 // The job up to its final form feed, when nothing but line ends follows it.
 static std::string_view WithoutFinalFormFeed(std::string_view Bytes) {
@@ -22,40 +62,122 @@ static std::string_view WithoutFinalFormFeed(std::string_view Bytes) {
     return Bytes.substr(0, FormFeed);
 }
 
-// The smallest whole pitch from Least to Most that fits Count in Inches.
-static int PitchFor(int Count, double Inches, int Least, int Most) {
-    int Pitch = static_cast<int>(std::ceil(Count / Inches));
-    return std::clamp(Pitch, Least, Most);
-}
+// One line of the job, and whether a form feed (rather than a line end) ended it.
+struct JobLine {
+    std::string_view Bytes;
+    bool EndsPage;
+};
 
-TextPrinterJob MakeTextPrinterJob(std::string_view Bytes) {
-    TextPrinterJob Job = {{}, false, LeastCharactersPerInch, LeastLinesPerInch};
-    std::string_view Rest = WithoutFinalFormFeed(Bytes);
-    int Lines = 0, Widest = 0;
+static std::vector<JobLine> SplitLines(std::string_view Rest) {
+    std::vector<JobLine> Lines;
     while (!Rest.empty()) {
         std::size_t End = Rest.find_first_of("\r\n\f");
-        std::string_view Line = Rest.substr(0, End);
-        if (Line.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos) Job.Printable = true;
-        Job.Text += CodePage437ToUtf8(Line);
-        Widest = std::max(Widest, static_cast<int>(Line.size()));
         if (End == std::string_view::npos) {
-            Job.Text += '\n';
-            ++Lines;
+            Lines.push_back({Rest, false});
             break;
         }
         // A carriage return cannot be printed over its line in plain text:
         // alone or before a line feed, it ends the line.
         const char Separator = Rest[End];
+        Lines.push_back({Rest.substr(0, End), Separator == '\f'});
         Rest.remove_prefix(End + 1);
         if (Separator == '\r' && !Rest.empty() && Rest.front() == '\n') Rest.remove_prefix(1);
-        Job.Text += Separator == '\f' ? '\f' : '\n';
-        if (Separator != '\f') ++Lines;
+    }
+    return Lines;
+}
+
+static bool Blank(std::string_view Line) { return Line.find_first_not_of(std::string_view(" \0", 2)) == Line.npos; }
+
+static int CountedLines(const std::vector<JobLine>& Lines) {
+    return static_cast<int>(
+        std::count_if(Lines.begin(), Lines.end(), [](const JobLine& Line) { return !Line.EndsPage; }));
+}
+
+static int Widest(const std::vector<JobLine>& Lines) {
+    std::size_t Most = 0;
+    for (const JobLine& Line : Lines) Most = std::max(Most, Line.Bytes.size());
+    return static_cast<int>(Most);
+}
+
+// Leaves out top margin lines and left margin blanks until the lines fit.
+static void FitToSheet(std::vector<JobLine>& Lines, int MostLines, int MostColumns) {
+    int Excess = CountedLines(Lines) - MostLines;
+    while (Excess > 0 && !Lines.empty() && Lines.front().Bytes.empty() && !Lines.front().EndsPage) {
+        Lines.erase(Lines.begin());
+        --Excess;
+    }
+    int Wider = Widest(Lines) - MostColumns;
+    if (Wider <= 0) return;
+    std::size_t Common = std::string_view::npos;
+    for (const JobLine& Line : Lines)
+        if (!Blank(Line.Bytes)) Common = std::min(Common, Line.Bytes.find_first_not_of(' '));
+    if (Common == std::string_view::npos) Common = static_cast<std::size_t>(Wider);
+    const std::size_t Cut = std::min(Common, static_cast<std::size_t>(Wider));
+    for (JobLine& Line : Lines) Line.Bytes.remove_prefix(std::min(Cut, Line.Bytes.size()));
+}
+
+// For each byte, whether the printer's encoding has its glyph.
+struct EncodingTable {
+    bool Has[256];
+};
+
+static EncodingTable TableFor(const std::string& Encoding) {
+    EncodingTable Table{};
+    for (int Byte = 32; Byte < 127; ++Byte) Table.Has[Byte] = true;
+    if (Encoding.empty() || Encoding == "ASCII") return Table;
+    iconv_t Converter = iconv_open(Encoding.c_str(), "UTF-8");
+    if (Converter == reinterpret_cast<iconv_t>(-1)) return Table;
+    for (int Byte = 0; Byte < 256; ++Byte) {
+        if (Table.Has[Byte] || Characters.Glyphs[Byte] < 0x80) continue;
+        std::string Utf8;
+        AppendUtf8(Utf8, Characters.Glyphs[Byte]);
+        char Out[8];
+        char* In = Utf8.data();
+        char* To = Out;
+        std::size_t InLeft = Utf8.size(), OutLeft = sizeof Out;
+        iconv(Converter, nullptr, nullptr, nullptr, nullptr);
+        Table.Has[Byte] = iconv(Converter, &In, &InLeft, &To, &OutLeft) != static_cast<std::size_t>(-1) && !InLeft;
+    }
+    iconv_close(Converter);
+    return Table;
+}
+
+static TextPrinterJob MakeJob(std::string_view Bytes, int MostLines, int MostColumns, const EncodingTable* Encoding) {
+    TextPrinterJob Job = {{}, false, LeastCharactersPerInch, LeastLinesPerInch};
+    std::vector<JobLine> Lines = SplitLines(WithoutFinalFormFeed(Bytes));
+    FitToSheet(Lines, MostLines, MostColumns);
+    for (const JobLine& Line : Lines) {
+        if (!Blank(Line.Bytes)) Job.Printable = true;
+        for (unsigned char Byte : Line.Bytes) {
+            if (!Encoding || Encoding->Has[Byte])
+                AppendUtf8(Job.Text, Characters.Glyphs[Byte]);
+            else
+                Job.Text += Characters.LookAlikes[Byte] ? Characters.LookAlikes[Byte] : '?';
+        }
+        Job.Text += Line.EndsPage ? '\f' : '\n';
     }
     // One line more than the text holds, so that rounding in the filter
     // never pushes the last line onto a second sheet.
-    const double UsableHeight = (LetterHeightPoints - 2 * TextJobPageMargin) / 72;
-    const double UsableWidth = (A4WidthPoints - 2 * TextJobPageMargin) / 72;
-    Job.LinesPerInch = PitchFor(Lines + 1, UsableHeight, LeastLinesPerInch, MostLinesPerInch);
-    Job.CharactersPerInch = PitchFor(Widest + 1, UsableWidth, LeastCharactersPerInch, MostCharactersPerInch);
+    auto PitchFor = [](int Count, double Inches, int Least, int Most) {
+        return std::clamp(static_cast<int>(std::ceil(Count / Inches)), Least, Most);
+    };
+    Job.LinesPerInch = PitchFor(CountedLines(Lines) + 1, UsableHeightInches, LeastLinesPerInch, MostLinesPerInch);
+    Job.CharactersPerInch =
+        PitchFor(Widest(Lines) + 1, UsableWidthInches, LeastCharactersPerInch, MostCharactersPerInch);
     return Job;
+}
+
+TextPrinterJob MakeTextPrinterJob(std::string_view Bytes) {
+    // What the densest pitch holds, with the line and column to spare.
+    const int MostLines = static_cast<int>(UsableHeightInches * MostLinesPerInch) - 1;
+    const int MostColumns = static_cast<int>(UsableWidthInches * MostCharactersPerInch) - 1;
+    return MakeJob(Bytes, MostLines, MostColumns, nullptr);
+}
+
+TextPrinterJob MakeTextOnlyPrinterJob(std::string_view Bytes, const std::string& Encoding, int SheetLines,
+                                      int SheetColumns) {
+    const EncodingTable Table = TableFor(Encoding);
+    const int Lines = SheetLines > 0 ? SheetLines : TextOnlySheetLines;
+    const int Columns = std::min(SheetColumns > 0 ? SheetColumns : TextOnlySheetColumns, TextOnlySheetColumns);
+    return MakeJob(Bytes, Lines, Columns, &Table);
 }

@@ -1,6 +1,9 @@
-// A print job made ready for the spooler's text filters: the report's code
-// page 437 bytes as UTF-8 plain text, and the character and line pitch that
-// put all of it on one sheet of Letter and of A4 alike.
+// A print job made ready for the spooler's text filters: the report's bytes
+// as UTF-8 plain text, fitted to one sheet. For the filters that lay text out
+// on a page (PDF, raster), the character and line pitch that put all of it on
+// one sheet of Letter and of A4 alike; for a text-only printer, at most as
+// many columns and lines as its sheet holds, and only characters its
+// encoding has (the others as their nearest ASCII).
 #pragma once
 #include <string>
 #include <string_view>
@@ -16,8 +19,19 @@ struct TextPrinterJob {
 // printers cannot print to the edge, and half an inch suits them all.
 inline constexpr int TextJobPageMargin = 36;
 
+// A text-only printer's sheet, in characters: the most a report may take.
+inline constexpr int TextOnlySheetColumns = 80;
+inline constexpr int TextOnlySheetLines = 66;
+
 // Line ends become line feeds; every other byte its glyph (code 0 a blank),
 // except form feeds between pages. The final form feed, and the line end
 // after it, are dropped: in this mode the spooler ends the page itself, and
-// a form feed there would make it eject an empty sheet.
+// a form feed there would make it eject an empty sheet. Where the report is
+// longer or wider than one sheet can take, empty lines at its top and blanks
+// at the start of every line (its margins) are left out until it fits.
 TextPrinterJob MakeTextPrinterJob(std::string_view Bytes);
+// The same for a text-only printer with the given character encoding (as
+// the text-only driver names it, "ASCII" when unknown) and sheet (0 for the
+// usual 80 columns and 66 lines). The pitch is of no use there.
+TextPrinterJob MakeTextOnlyPrinterJob(std::string_view Bytes, const std::string& Encoding, int SheetLines,
+                                      int SheetColumns);

@@ -1,14 +1,13 @@
 // The field editor on the screen: draws the FieldBuffer at the field's start
 // on the current line, reads keys, and redraws the final value in the colour
-// that was in force. Cells are written straight into the page and only inside
-// the output window, so a field that reaches the window's last column can
-// neither wrap nor scroll it.
+// that was in force. Cells are put into the page (not written as text) and
+// only inside the output window, so a field that reaches the window's last
+// column can neither wrap nor scroll it.
 #include "ui/field_editor.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "console/break_signals.h"
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
 #include "ui/field_buffer.h"
@@ -32,18 +31,9 @@ struct FieldPlace {
 };
 }  // namespace
 
-// Writes Text from the field's start in Attr, without moving the cursor.
+// Puts Text from the field's start in Attr, without moving the cursor.
 static void DrawFieldText(const FieldPlace& Place, std::string_view Text, uint8_t Attr) {
-    CheckBreak();
-    int Y = OutputWindow.Top + Place.Row - 1;
-    if (Place.Row < 1 || Y > OutputWindow.Bottom) return;
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        int X = OutputWindow.Left + Place.Column - 1 + static_cast<int>(I);
-        if (X < OutputWindow.Left || X > OutputWindow.Right) continue;
-        uint8_t* Cell = &ScreenPage[((Y - 1) * ScreenWidth + (X - 1)) * 2];
-        Cell[0] = static_cast<uint8_t>(Text[I]);
-        Cell[1] = Attr;
-    }
+    PutCells(Place.Column, Place.Row, Text, Attr);
 }
 
 static void SetInsertMode(bool Insert) {

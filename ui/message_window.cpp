@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "console/cell_screen.h"
-#include "console/break_signals.h"
 #include "ui/settings.h"
 
 static constexpr int MinimumWindowWidth = 25;
@@ -27,19 +26,14 @@ static int HalfRoundedUp(int Value) {
     return Shifted >= 0 ? Shifted / 2 : -((-Shifted + 1) / 2);
 }
 
-// One frame cell at a window-relative position, written straight into the
-// page: a corner in the window's last cell must not wrap or scroll it.
+// One frame cell at a window-relative position, put into the cell rather
+// than written: a corner in the window's last cell must not wrap or scroll it.
 static void PutFrameChar(int Column, int Row, uint8_t Char) {
-    int X = OutputWindow.Left + Column - 1;
-    int Y = OutputWindow.Top + Row - 1;
-    if (Column < 1 || Row < 1 || X > OutputWindow.Right || Y > OutputWindow.Bottom) return;
-    uint8_t* Cell = &ScreenPage[((Y - 1) * ScreenWidth + (X - 1)) * 2];
-    Cell[0] = Char;
-    Cell[1] = TextAttr;
+    const char Cell = static_cast<char>(Char);
+    PutCells(Column, Row, std::string_view(&Cell, 1), TextAttr);
 }
 
 void DrawFrame(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, int16_t Foreground, int16_t Background) {
-    CheckBreak();
     uint8_t Remembered = TextAttr;
     if (Foreground + Background > 0) SetColours(Foreground, Background);
     PutFrameChar(X1, Y1, FrameTopLeft);

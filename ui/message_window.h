@@ -1,20 +1,11 @@
 // Framed, shadowed message windows centred on the screen, the double-line
-// frame, the one screen save buffer that a window is closed with, and the beep.
+// frame and the beep. A window is closed with RestoreScreen, so its
+// declaration (ui/screen_save.h) comes with this header.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
-// The 4000 bytes of the cell page, then the output window's top-left and
-// bottom-right corners (column byte, row byte, both 0-based), then TextAttr.
-inline constexpr int ScreenSaveBytes = 4005;
-extern uint8_t* ScreenSave;
-
-// Allocates the save buffer once, at start-up; running out of memory is a run-time error.
-void AllocateScreenSave();
-// Copies the page, the output window and TextAttr into ScreenSave (overwriting the last save).
-void SaveScreen();
-// Copies them back; the cursor stays where it is.
-void RestoreScreen();
+#include "ui/screen_save.h"
 
 // Saves the screen, draws the shadow, the window, its frame and title, and
 // leaves the output window set to the text area (Width + 1 columns by Height

@@ -4,13 +4,14 @@
 // On a PC the page would be copied from the display memory segment chosen at
 // each save (monochrome or colour); on a terminal the cell page is the one and
 // only display memory, so there is nothing to choose.
+#include "ui/screen_save.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "console/cell_screen.h"
 #include "console/run_time_error.h"
-#include "ui/message_window.h"
 
 uint8_t* ScreenSave = nullptr;
 

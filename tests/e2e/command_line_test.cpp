@@ -54,10 +54,17 @@ struct CommandDirectory {
     }
 };
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// No print server answers here: the printer command answers at once.
+const Environment NoPrintServer = {{"CUPS_SERVER", "/nonexistent/cups.sock"}, {"PRINTER", ""}, {"LPDEST", ""}};
+
 // Runs the program (or another program) in Directory; with FakeDate
-// ("YYYY-MM-DD") the clock stands at noon UTC of that day.
+// ("YYYY-MM-DD") the clock stands at noon UTC of that day. With OutputFile,
+// standard output goes there instead of into a pipe.
 CommandResult RunCommand(const std::string& Directory, const std::vector<std::string>& Arguments,
-                         const std::string& FakeDate = "", const std::string& Program = KIVORA_BINARY) {
+                         const std::string& FakeDate = "", const std::string& Program = KIVORA_BINARY,
+                         const Environment& Variables = NoPrintServer, const std::string& OutputFile = "") {
     CommandResult Result;
     int OutPipe[2], ErrPipe[2];
     if (pipe2(OutPipe, O_CLOEXEC) != 0 || pipe2(ErrPipe, O_CLOEXEC) != 0) return Result;
@@ -66,12 +73,13 @@ CommandResult RunCommand(const std::string& Directory, const std::vector<std::st
     if (Child == 0) {
         int Null = open("/dev/null", O_RDONLY);
         dup2(Null, STDIN_FILENO);
-        dup2(OutPipe[1], STDOUT_FILENO);
+        dup2(OutputFile.empty() ? OutPipe[1] : open(OutputFile.c_str(), O_WRONLY), STDOUT_FILENO);
         dup2(ErrPipe[1], STDERR_FILENO);
         if (chdir(Directory.c_str()) != 0) _exit(126);
         setenv("TZ", "UTC", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("TERM", "xterm-256color", 1);
+        for (const auto& [Name, Value] : Variables) setenv(Name.c_str(), Value.c_str(), 1);
         if (!FakeTime.empty()) {
             setenv("LD_PRELOAD", FakeTime.c_str(), 1);
             setenv("FAKETIME", ("@" + FakeDate + " 12:00:00").c_str(), 1);
@@ -132,30 +140,47 @@ static void PrintTo(const FormCase& Case, std::ostream* Out) { *Out << Case.Name
 
 const FormCase FormCases[] = {
     {"Help", {"--help"}, Profile::None, "", 0, "Usage: kivora ", ""},
-    {"HelpAfterACommand", {"report", "--help"}, Profile::None, "", 0, "kivora calendar [--date YYYY-MM-DD]", ""},
-    {"Version", {"--version"}, Profile::None, "", 0, "kivora 2.30\n", ""},
-    {"VersionTakesNoArguments", {"--version", "x"}, Profile::None, "", 64, "", "--version takes no arguments\nUsage:"},
-    {"UnknownOption", {"--frobnicate"}, Profile::None, "", 64, "", "kivora: unknown option: --frobnicate\nUsage:"},
-    {"UnknownCommand", {"frobnicate"}, Profile::None, "", 64, "", "kivora: unknown command: frobnicate\nUsage:"},
-    {"UnknownReportOption", {"report", "--week"}, Profile::WorkedExample, "", 64, "", "unknown argument to report"},
-    {"DateWithoutValue", {"report", "--date"}, Profile::WorkedExample, "", 64, "", "--date needs a date"},
+    {"ShortHelp", {"-h"}, Profile::None, "", 0, "Exit status: 0 success;", ""},
+    {"HelpAfterACommand", {"report", "--help"}, Profile::None, "", 0, "kivora [-C DIR] calendar [--date YYYY-MM-DD]",
+     ""},
+    {"Version", {"--version"}, Profile::None, "", 0, "kivora " KIVORA_VERSION "\n", ""},
+    {"ShortVersion", {"-V"}, Profile::None, "", 0, "kivora " KIVORA_VERSION "\n", ""},
+    {"VersionWithAStrayWord", {"--version", "x"}, Profile::None, "", 64, "", "kivora: unknown command: x\n"},
+    {"UnknownOption", {"--frobnicate"}, Profile::None, "", 64, "", "kivora: unknown option: --frobnicate\n"},
+    {"UnknownCommand", {"frobnicate"}, Profile::None, "", 64, "", "kivora: unknown command: frobnicate\n"},
+    {"UnknownReportOption", {"report", "--week"}, Profile::WorkedExample, "", 64, "", "unknown option: --week\n"},
+    {"DateWithoutValue", {"report", "--date"}, Profile::WorkedExample, "", 64, "", "--date needs a value\n"},
     {"ImpossibleDate", {"report", "--date", "1991-02-29"}, Profile::WorkedExample, "", 64, "",
      "kivora: --date 1991-02-29 is not a date"},
     {"MalformedDate", {"calendar", "--date=91-3-4"}, Profile::WorkedExample, "", 64, "", "--date 91-3-4 is not a date"},
     {"DateOutsideTheYears", {"report", "--date", "2100-01-01"}, Profile::WorkedExample, "", 64, "", "is not a date"},
-    {"PrinterTakesNoArguments", {"printer", "now"}, Profile::None, "", 64, "", "printer takes no arguments\nUsage:"},
+    {"PrinterTakesNoArguments", {"printer", "now"}, Profile::None, "", 64, "", "printer takes no argument now\n"},
+    {"DateWithoutACommandThatTakesIt", {"printer", "--date", "1991-03-04"}, Profile::None, "", 64, "",
+     "--date goes with report, calendar or install\n"},
+    {"InstallOptionWithReport", {"report", "--name", "Ann"}, Profile::WorkedExample, "", 64, "",
+     "--name goes with install\n"},
+    {"DirectoryThatIsNotThere", {"-C", "/nonexistent/notes", "report"}, Profile::None, "", 2, "",
+     "kivora: cannot change to directory /nonexistent/notes: No such file or directory\n"},
+    {"PrinterNotReady", {"printer"}, Profile::None, "", 4, "Missing:      no print server answers", ""},
     {"ReportWithoutProfile", {"report", "--date", "1991-03-04"}, Profile::None, "", 3, "",
-     "kivora: cannot determine when the pregnancy began.\nBefore generating a pregnancy report"},
-    {"ReportOfAShortProfile", {"report"}, Profile::Short, "1991-03-04", 3, "", "cannot determine"},
+     "kivora: no profile in /"},
+    {"ReportOfAShortProfile", {"report"}, Profile::Short, "1991-03-04", 3, "",
+     "/kivora.dat (the file holds 151 bytes; a profile has 152)\n"},
     {"ReportLongAfterTheBirth", {"report", "--date", "1992-01-01"}, Profile::WorkedExample, "", 3, "",
-     "cannot determine"},
-    {"CalendarWithoutProfile", {"calendar"}, Profile::None, "1991-03-04", 3, "", "cannot determine"},
+     "cannot determine when the pregnancy began from the profile in /"},
+    {"CalendarWithoutProfile", {"calendar"}, Profile::None, "1991-03-04", 3, "", "no profile in /"},
     {"ReportOnTheGivenDate", {"report", "--date", "1991-03-04"}, Profile::WorkedExample, "", 0,
      "This is the seventh day of Week 8, during Month 3, Trimester 1 of your\n", ""},
     {"ReportOnTheClocksDate", {"report"}, Profile::WorkedExample, "1991-03-05", 0,
      "This is the first day of Week 9, during Month 3, Trimester 1 of your\n", ""},
     {"DateOverridesTheClock", {"report", "--date=1991-03-04"}, Profile::WorkedExample, "1991-06-01", 0,
      "Monday, March 04, 1991.", ""},
+    {"DateBeforeTheCommand", {"--date", "1991-03-04", "report"}, Profile::WorkedExample, "", 0,
+     "Monday, March 04, 1991.", ""},
+    {"DashDashEndsTheOptions", {"--date=1991-03-04", "--", "report"}, Profile::WorkedExample, "", 0,
+     "Monday, March 04, 1991.", ""},
+    {"NoOptionAfterDashDash", {"report", "--", "--date=1991-03-04"}, Profile::WorkedExample, "", 64, "",
+     "kivora: report takes no argument --date=1991-03-04\n"},
     {"Calendar", {"calendar", "--date", "1991-03-04"}, Profile::WorkedExample, "", 0, "BEGIN:VCALENDAR\r\n", ""},
 };
 
@@ -182,12 +207,335 @@ TEST_P(CommandLineForm, StatusAndOutputs) {
         EXPECT_EQ(Result.Err, "");
     else
         EXPECT_NE(Result.Err.find(Case.Err), std::string::npos) << Result.Err;
+    // A usage error is one line and the pointer to --help.
+    if (Case.Status == 64) {
+        std::size_t LineEnd = Result.Err.find('\n');
+        EXPECT_EQ(Result.Err.substr(LineEnd + 1), "Try 'kivora --help'.\n") << Result.Err;
+    }
     // No form creates, removes or renames a file.
     EXPECT_EQ(Directory.Entries(), Before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CommandLineForm, testing::ValuesIn(FormCases),
                          NamedAfterCase());
+
+std::string ReadWhole(const std::string& Path) {
+    std::ifstream File(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+}
+
+// The exit statuses as --help lists them, and the same list in the README
+// (blanks and line breaks aside) and in the manual page (one entry each).
+std::string Collapsed(const std::string& Text) {
+    std::string Out;
+    for (char Char : Text) {
+        bool Blank = Char == ' ' || Char == '\n';
+        if (Blank && (Out.empty() || Out.back() == ' ')) continue;
+        Out += Blank ? ' ' : Char;
+    }
+    return Out;
+}
+
+TEST(CommandLineHelp, ExitStatusesAreListedAsInTheReadmeAndTheManualPage) {
+    CommandDirectory Directory;
+    CommandResult Help = RunCommand(Directory.Path, {"--help"});
+    std::size_t Start = Help.Out.find("Exit status: ");
+    ASSERT_NE(Start, std::string::npos) << Help.Out;
+    const std::string Statuses = Collapsed(Help.Out.substr(Start));
+    EXPECT_NE(Collapsed(ReadWhole(KIVORA_SOURCE_DIR "/README.md")).find(Statuses.substr(0, Statuses.size() - 1)),
+              std::string::npos)
+        << Statuses;
+    const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
+    for (const char* Status : {"0", "1", "2", "3", "4", "64", "128+n"})
+        EXPECT_NE(Manual.find(std::string(".TP\n.B ") + Status + "\n"), std::string::npos) << Status;
+    EXPECT_NE(Statuses.find("4 a report cannot be printed now (printer)"), std::string::npos);
+}
+
+// ---- bash completion, as the package installs it ----
+
+struct CompletionCase {
+    const char* Name;
+    const char* Words;  // the words typed so far, the last one being completed
+    const char* Reply;  // the completions, blank-separated
+};
+static void PrintTo(const CompletionCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const CompletionCase CompletionCases[] = {
+    {"Command", "kivora inst", "install"},
+    {"InstallOption", "kivora install --na", "--name --naegele"},
+    {"ReportOptions", "kivora report --", "--directory --help --version --date"},
+    {"YesOrNo", "kivora install --first-child ''", "yes no"},
+    {"DateIsToday", "kivora calendar --date 1991", "1991-03-04"},
+    {"NoOptionAfterDashDash", "kivora -- --", ""},
+};
+
+class BashCompletion : public testing::TestWithParam<CompletionCase> {};
+
+TEST_P(BashCompletion, Offers) {
+    const CompletionCase& Case = GetParam();
+    CommandDirectory Directory;
+    const std::string Script = std::string("source '") + KIVORA_SOURCE_DIR + "/packaging/kivora.bash'\n" +
+                               "COMP_WORDS=(" + Case.Words + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
+                               "complete -p kivora >/dev/null && _kivora && echo \"${COMPREPLY[*]}\"\n";
+    CommandResult Result = RunCommand(Directory.Path, {"-c", Script}, "1991-03-04", "/bin/bash");
+    EXPECT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Out, std::string(Case.Reply) + "\n") << Result.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, BashCompletion, testing::ValuesIn(CompletionCases), NamedAfterCase());
+
+// ---- -C DIR: the profile found from anywhere ----
+
+struct DirectoryCase {
+    const char* Name;
+    std::vector<std::string> Arguments;  // "DIR" stands for the notes directory's path
+    bool ProfileThere;
+    int Status;
+    const char* Out;
+    const char* Err;  // after the notes directory's path; "" : nothing
+};
+static void PrintTo(const DirectoryCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const DirectoryCase DirectoryCases[] = {
+    {"Report", {"-C", "DIR", "report", "--date", "1991-03-04"}, true, 0, "Kivora (tm) report for Verar", ""},
+    {"ReportOptionAfterTheCommand", {"report", "--date", "1991-03-04", "--directory=DIR"}, true, 0,
+     "This is the seventh day of Week 8", ""},
+    {"Calendar", {"calendar", "-CDIR", "--date", "1991-03-04"}, true, 0, "NAME:Pregnancy of Verar\r\n", ""},
+    {"ReportWithoutProfileNamesItsPath", {"-C", "DIR", "report"}, false, 3, "", "/kivora.dat\n"},
+    {"Install", {"-C", "DIR", "install", "--date", "1991-03-04", "--lmp", "1991-01-01"}, false, 0,
+     "This is the seventh day of Week 8", ""},
+    {"InstallWithoutUsableDatesNamesThePath", {"install", "-C", "DIR", "--name", "Ann"}, false, 3, "",
+     "/kivora.dat.\n"},
+};
+
+class CommandLineDirectory : public testing::TestWithParam<DirectoryCase> {};
+
+// The notes directory lies beside the directory the program starts in, which
+// stays untouched; every path in a message is the notes directory's own.
+TEST_P(CommandLineDirectory, RunsAsIfStartedThere) {
+    const DirectoryCase& Case = GetParam();
+    CommandDirectory Start, Notes(Case.ProfileThere ? WorkedExampleFiles() : std::vector<TestFile>{});
+    std::vector<std::string> Arguments;
+    for (const std::string& Argument : Case.Arguments) {
+        std::string Replaced = Argument;
+        std::size_t At = Replaced.find("DIR");
+        if (At != std::string::npos) Replaced.replace(At, 3, Notes.Path);
+        Arguments.push_back(Replaced);
+    }
+    std::vector<std::string> NotesBefore = Notes.Entries();
+    CommandResult Result = RunCommand(Start.Path, Arguments);
+    EXPECT_EQ(Result.Status, Case.Status) << Result.Err;
+    EXPECT_NE(Result.Out.find(Case.Out), std::string::npos) << Result.Out;
+    if (*Case.Err == '\0')
+        EXPECT_EQ(Result.Err, "");
+    else
+        EXPECT_NE(Result.Err.find(Notes.Path + Case.Err), std::string::npos) << Result.Err;
+    EXPECT_EQ(Start.Entries(), std::vector<std::string>{});
+    if (Case.Status == 0 && Case.Arguments[2] == "install")
+        EXPECT_EQ(Notes.Entries(), (std::vector<std::string>{"Kivora.DEF", "kivora.dat"}));
+    else
+        EXPECT_EQ(Notes.Entries(), NotesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CommandLineDirectory, testing::ValuesIn(DirectoryCases), NamedAfterCase());
+
+TEST(CommandLineDirectory, FullScreenProgramRunsThere) {
+    TerminalOptions Options;
+    Options.Prepare = [](const std::string& Directory) { std::filesystem::create_directory(Directory + "/notes"); };
+    Options.Arguments = {"-C", "notes"};
+    TerminalSession Session;
+    StartAtMenu(Session, Options);
+    EndAtMenu(Session);
+    EXPECT_EQ(DirectoryEntries(Session), std::vector<std::string>{"notes"});
+    EXPECT_TRUE(FileExists(Session, "notes/kivora.dat"));  // created empty at start-up, as in any directory
+}
+
+// ---- standard output that cannot be written ----
+
+struct FullOutputCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+};
+static void PrintTo(const FullOutputCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const FullOutputCase FullOutputCases[] = {
+    {"Help", {"--help"}},
+    {"Version", {"--version"}},
+    {"Report", {"report", "--date", "1991-03-04"}},
+    {"Calendar", {"calendar", "--date", "1991-03-04"}},
+    {"Install", {"install", "--date", "1991-03-04"}},
+    {"Printer", {"printer"}},
+};
+
+class CommandLineFullOutput : public testing::TestWithParam<FullOutputCase> {};
+
+TEST_P(CommandLineFullOutput, IsARunTimeError) {
+    CommandDirectory Directory(WorkedExampleFiles());
+    CommandResult Result = RunCommand(Directory.Path, GetParam().Arguments, "", KIVORA_BINARY, NoPrintServer,
+                                      "/dev/full");
+    EXPECT_EQ(Result.Status, 2) << Result.Err;
+    EXPECT_NE(Result.Err.find("kivora: cannot write to standard output: No space left on device\n"),
+              std::string::npos)
+        << Result.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CommandLineFullOutput, testing::ValuesIn(FullOutputCases), NamedAfterCase());
+
+// ---- install: the dialogue's answers as options ----
+
+// The same answers to every question, typed into the full-screen dialogue
+// and given as options.
+const std::vector<std::string> EveryInstallOption = {
+    "install",        "--date",         "1991-03-04", "--name",        "Verar Doe",
+    "--lmp",          "1991-01-01",     "--cycle",    "30",            "--conception",
+    "1991-01-20",     "--first-child",  "yes",        "--naegele",     "no",
+    "--left-margin",  "5",              "--top-margin", "2",           "--printer-codes",
+    "27,18",          "--primary-colour", "30",       "--secondary-colour", "113"};
+
+void TypeEveryAnswer(TerminalSession& Session) {
+    auto Answer = [&Session](const char* Window, const std::string& Keys, bool Clear, bool Enter) {
+        ASSERT_TRUE(WaitForScreenText(Session, Window)) << ScreenDump(Session);
+        if (Clear) PressCtrl(Session, 'y');
+        TypeText(Session, Keys);
+        if (Enter) PressEnter(Session);
+    };
+    Answer("[ Installation: Your Name ]", "Verar Doe", false, true);
+    Answer(" Installation: LMP ", "01/01/91", false, false);  // a full field ends itself
+    Answer(" Installation: Cycle Length ", "30", false, false);
+    Answer(" Installation: Conception Date ", "01/20/91", false, false);
+    Answer(" Installation: First Child? ", "y", false, false);
+    Answer(" Installation: Use Naegele`s Rule? ", "n", false, false);
+    Answer(" Installation: Left Margin ", "5", true, true);
+    Answer(" Installation: Top Margin ", "2", true, true);
+    Answer(" Installation: Printer Control Codes ", "27,18", false, true);
+    Answer("Primary color =", "30", true, true);
+    Answer("Secondary color =", "113", true, false);
+    ASSERT_TRUE(WaitForScreenText(Session, " Installation Completed ")) << ScreenDump(Session);
+    PressEnter(Session);
+    EndAtMenu(Session);
+}
+
+TEST(CommandLineInstall, EveryOptionWritesWhatTheDialogueWrites) {
+    TerminalOptions Options;
+    Options.Date = "1991-03-04";
+    TerminalSession Session;
+    StartAtMenu(Session, Options);
+    TypeText(Session, "i");
+    TypeEveryAnswer(Session);
+    std::string DialogueProfile, DialogueSettings;
+    ASSERT_TRUE(ReadFileBytes(Session, "kivora.dat", DialogueProfile));
+    ASSERT_TRUE(ReadFileBytes(Session, "Kivora.DEF", DialogueSettings));
+    ASSERT_EQ(DialogueSettings, SettingsLines({"5", "2", "", "", "A:", "30", "113", "27,18" + std::string(55, ' '),
+                                               "3"}));
+
+    CommandDirectory Directory;
+    CommandResult Result = RunCommand(Directory.Path, EveryInstallOption);
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Err, "");
+    EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), DialogueProfile);
+    EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), DialogueSettings);
+    // The report's first figures, as `kivora report` gives them.
+    CommandResult Report = RunCommand(Directory.Path, {"report", "--date", "1991-03-04"});
+    std::size_t Week = Report.Out.find("This is the ");
+    ASSERT_NE(Week, std::string::npos) << Report.Out;
+    EXPECT_EQ(Report.Out.substr(Week, Result.Out.size()), Result.Out);
+    EXPECT_NE(Result.Out.find("and is due "), std::string::npos) << Result.Out;
+}
+
+TEST(CommandLineInstall, OptionLeftOutKeepsTheStoredValue) {
+    const std::string Settings = SettingsFile(4, 2, "27,18" + std::string(55, ' '));
+    CommandDirectory Directory({{"kivora.dat", PregnancyFile(WorkedExampleProfile())}, {"Kivora.DEF", Settings}});
+    CommandResult Result = RunCommand(Directory.Path, {"install", "--first-child", "yes", "--date", "1991-03-04"});
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    ProfileFields Expected = WorkedExampleProfile();
+    Expected.FirstChild = 1;
+    EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), PregnancyFile(Expected));
+    EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), Settings);
+}
+
+struct UnusableCase {
+    const char* Name;
+    bool ProfileThere;
+    std::vector<std::string> Arguments;
+    const char* Err;
+};
+static void PrintTo(const UnusableCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const UnusableCase UnusableCases[] = {
+    {"NoDateAtAll", false, {"install", "--name", "Ann"}, "neither an LMP date (--lmp) nor a conception date"},
+    {"LmpRemoved", true, {"install", "--lmp", "none", "--date", "1991-03-04"}, "neither an LMP date"},
+    {"StartLongAgo", true, {"install", "--lmp", "1989-05-01", "--date", "1991-03-04"},
+     "the pregnancy start these dates give, 1989-05-15, is not between 320 days before today (1991-03-04)"},
+    {"StartInTheFuture", false, {"install", "--conception", "1991-04-01", "--date", "1991-03-04"},
+     "1991-04-01, is not between"},
+};
+
+class CommandLineInstallUnusable : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(CommandLineInstallUnusable, WritesNothing) {
+    const UnusableCase& Case = GetParam();
+    const std::string Settings = SettingsFile(4, 2, "");
+    CommandDirectory Directory(Case.ProfileThere ? std::vector<TestFile>{{"kivora.dat", PregnancyFile(WorkedExampleProfile())},
+                                                                          {"Kivora.DEF", Settings}}
+                                                 : std::vector<TestFile>{});
+    std::vector<std::string> Before = Directory.Entries();
+    CommandResult Result = RunCommand(Directory.Path, Case.Arguments);
+    EXPECT_EQ(Result.Status, 3);
+    EXPECT_EQ(Result.Out, "");
+    EXPECT_NE(Result.Err.find(Case.Err), std::string::npos) << Result.Err;
+    EXPECT_NE(Result.Err.find("Nothing was written to " + Directory.Path + "/kivora.dat.\n"), std::string::npos)
+        << Result.Err;
+    EXPECT_EQ(Directory.Entries(), Before);
+    if (Case.ProfileThere) {
+        EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), PregnancyFile(WorkedExampleProfile()));
+        EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), Settings);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, CommandLineInstallUnusable, testing::ValuesIn(UnusableCases), NamedAfterCase());
+
+struct AnswerCase {
+    const char* Name;
+    std::vector<std::string> Options;
+    int Status;
+    const char* Err;  // "" : nothing on standard error
+};
+static void PrintTo(const AnswerCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const AnswerCase AnswerCases[] = {
+    {"UnusualCycleIsWarnedAboutAndKept", {"--cycle", "45"}, 0,
+     "kivora: warning: 45-day cycles are unusual; the cycle length is kept as given.\n"},
+    {"DatesThatDisagreeAreWarnedAbout", {"--conception", "1991-02-01"}, 0,
+     "kivora: warning: the LMP date and the conception date disagree by 17 days"},
+    {"NameInThePcCharacterSet", {"--name", "Am\xC3\xA9lie"}, 0, ""},
+    {"NameOutsideThePcCharacterSet", {"--name", "Ann \xE2\x82\xAC"}, 64, "--name Ann \xE2\x82\xAC: holds"},
+    {"NameLongerThanItsField", {"--name", std::string(31, 'a')}, 64, "more than the field's 30 characters"},
+    {"CodesLongerThanTheirField", {"--printer-codes", std::string(61, '1')}, 64, "the field's 60 characters"},
+    {"UnreadableColour", {"--primary-color", "17"}, 64, "--primary-color 17: is a colour whose text cannot be seen"},
+    {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99"},
+    {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5"}, 0, ""},
+    {"NotYesOrNo", {"--naegele", "maybe"}, 64, "--naegele maybe: takes yes or no"},
+    {"NotADate", {"--lmp", "1991-02-30"}, 64, "takes a real day as YYYY-MM-DD"},
+};
+
+class CommandLineInstallAnswer : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(CommandLineInstallAnswer, IsCheckedAsItsFieldWould) {
+    const AnswerCase& Case = GetParam();
+    CommandDirectory Directory(WorkedExampleFiles());
+    std::vector<std::string> Arguments = {"install", "--date", "1991-03-04"};
+    Arguments.insert(Arguments.end(), Case.Options.begin(), Case.Options.end());
+    CommandResult Result = RunCommand(Directory.Path, Arguments);
+    EXPECT_EQ(Result.Status, Case.Status) << Result.Err;
+    if (*Case.Err == '\0')
+        EXPECT_EQ(Result.Err, "");
+    else
+        EXPECT_NE(Result.Err.find(Case.Err), std::string::npos) << Result.Err;
+    // A refused answer writes nothing; an accepted one writes both files.
+    EXPECT_EQ(Directory.Entries().size(), Case.Status == 0 ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CommandLineInstallAnswer, testing::ValuesIn(AnswerCases), NamedAfterCase());
 
 // ---- the text report ----
 
@@ -242,6 +590,7 @@ for line in raw.split(b'\r\n'):
     line.decode('utf-8')
 cal = icalendar.Calendar.from_ical(raw)
 print('NAME\t' + str(cal.get('NAME', '')))
+print('CALNAME\t' + str(cal.get('X-WR-CALNAME', '')))
 for ev in cal.walk('VEVENT'):
     start, end = ev.decoded('DTSTART'), ev.decoded('DTEND')
     dates = not isinstance(start, datetime.datetime) and not isinstance(end, datetime.datetime)
@@ -257,6 +606,7 @@ struct CalendarEntry {
 struct ParsedCalendar {
     std::string Raw;
     std::string Name;
+    std::string CalendarName;  // X-WR-CALNAME
     std::vector<CalendarEntry> Events;
     std::string Failure;
 };
@@ -285,6 +635,7 @@ ParsedCalendar ReadCalendar(const ProfileFields& Fields, const std::string& Date
         std::string Part;
         while (std::getline(Parts, Part, '\t')) Fields.push_back(Part);
         if (Fields.size() >= 2 && Fields[0] == "NAME") Calendar.Name = Fields[1];
+        if (Fields.size() >= 2 && Fields[0] == "CALNAME") Calendar.CalendarName = Fields[1];
         if (Fields.size() == 7 && Fields[0] == "EVENT")
             Calendar.Events.push_back({Fields[1], Fields[2], Fields[3], Fields[4], Fields[5], Fields[6]});
     }
@@ -367,6 +718,20 @@ TEST(CommandLineCalendar, LinesEndInCrLfAndFoldAt75OctetsWithoutSplittingUtf8) {
         LineStart = At + 1;
     }
     EXPECT_GE(Folded, 2);  // the long NAME and the longer descriptions
+}
+
+TEST(CommandLineCalendar, NameWithTheCharactersIcalendarEscapesReadsBackUnchanged) {
+    ProfileFields Fields = WorkedExampleProfile();
+    Fields.MotherName = "Ann, Lee; Bo\\Cy";
+    ParsedCalendar Calendar = ReadCalendar(Fields, "1991-03-04");
+    ASSERT_EQ(Calendar.Failure, "");
+    EXPECT_EQ(Calendar.Name, "Pregnancy of Ann, Lee; Bo\\Cy") << Calendar.Raw;
+    EXPECT_EQ(Calendar.CalendarName, "Pregnancy of Ann, Lee; Bo\\Cy") << Calendar.Raw;
+    // The parser forgives some unescaped characters; the file must not need that.
+    EXPECT_NE(Calendar.Raw.find("\r\nNAME:Pregnancy of Ann\\, Lee\\; Bo\\\\Cy\r\n"), std::string::npos)
+        << Calendar.Raw;
+    EXPECT_NE(Calendar.Raw.find("\r\nX-WR-CALNAME:Pregnancy of Ann\\, Lee\\; Bo\\\\Cy\r\n"), std::string::npos)
+        << Calendar.Raw;
 }
 
 }  // namespace

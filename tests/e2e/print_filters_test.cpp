@@ -1,10 +1,14 @@
 // End-to-end tests of printing through the spooler's filters: with no printer
 // codes the report goes as plain text to a queue with cups-filters' generic
-// PDF printer, and comes back as one PDF page (on Letter and on A4) whose
-// text holds the report; with codes, or on a queue that takes only raw data,
-// the bytes go unchanged; a queue whose filter fails, or one that rejects
-// jobs, brings up the "Printer Problem" window; a halted text print is one
-// page of what was printed before the halt.
+// PDF printer, and comes back as one PDF page (on Letter and on A4, with the
+// saved options of the destination, with margins too large for a sheet)
+// whose text holds the report; a driverless queue gets the same PDF page even
+// with codes set; a text-only printer gets one sheet of at most 80 columns;
+// with codes, or on a queue that takes only raw data, the bytes go unchanged;
+// a queue whose filter fails, one that rejects or holds jobs, one that cannot
+// turn text into what its printer takes, and a printer that does not answer
+// bring up the "Printer Problem" window; a halted text print is one page of
+// what was printed before the halt.
 //
 // Reading the PDF back: the text filter embeds its monospace font without a
 // map back to Unicode, so pdftotext gives each glyph's number in the font
@@ -25,6 +29,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "system/printer.h"
 #include "report/report_texts.h"
@@ -176,6 +182,14 @@ protected:
         return static_cast<int>(std::count(Output.begin(), Output.end(), '\n')) - 1;
     }
 
+    // Every job a queue has had, finished or not; -1 when the server cannot be asked.
+    static int AllJobs(const std::string& Queue) {
+        std::string Command = "CUPS_SERVER='" + Socket() + "' lpstat -W all -o " + Queue + " 2>/dev/null; echo end";
+        std::string Output = CommandOutput(Command);
+        if (Output.size() < 4 || Output.compare(Output.size() - 4, 4, "end\n") != 0) return -1;
+        return static_cast<int>(std::count(Output.begin(), Output.end(), '\n')) - 1;
+    }
+
     static bool WaitForQueueDone(const std::string& Queue) {
         auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < Deadline) {
@@ -185,12 +199,14 @@ protected:
         return false;
     }
 
-    static TerminalOptions PrintTo(const std::string& Queue, const std::string& Codes, int TopMargin = 3) {
+    static TerminalOptions PrintTo(const std::string& Queue, const std::string& Codes, int TopMargin = 3,
+                                   int LeftMargin = 10) {
         ProfileFields Profile = WorkedExampleProfile();
         Profile.MotherName = NameInFile;
         TerminalOptions Options;
         Options.Date = WorkedExampleDate;
-        Options.Files = {{"kivora.dat", PregnancyFile(Profile)}, {"Kivora.DEF", SettingsFile(10, TopMargin, Codes)}};
+        Options.Files = {{"kivora.dat", PregnancyFile(Profile)},
+                         {"Kivora.DEF", SettingsFile(LeftMargin, TopMargin, Codes)}};
         Options = WithServer(Options, Socket());
         Options.Environment.push_back({"PRINTER", Queue});
         return Options;
@@ -276,36 +292,174 @@ TEST_F(PrintFilters, CodesOrARawQueueSendTheBytesUnchanged) {
     }
 }
 
-TEST_F(PrintFilters, AQueueThatStopsOrRejectsTheJobBringsThePrinterProblem) {
+// A loopback port that nobody listens on: a switched-off network printer.
+static int UnusedLoopbackPort() {
+    int Probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in Address = {};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof Address;
+    int Port = -1;
+    if (Probe >= 0 && bind(Probe, reinterpret_cast<sockaddr*>(&Address), sizeof Address) == 0 &&
+        getsockname(Probe, reinterpret_cast<sockaddr*>(&Address), &Length) == 0)
+        Port = ntohs(Address.sin_port);
+    if (Probe >= 0) close(Probe);
+    return Port;
+}
+
+TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
+    const int Port = UnusedLoopbackPort();
+    ASSERT_GT(Port, 0);
     struct TroubleCase {
         const char* Name;
-        const char* Queue;
-        const char* Make;  // spooler command that brings the trouble, or ""
-        const char* Undo;
+        std::string Queue;
+        std::string Make;  // spooler command that brings the trouble, or ""
+        std::string Undo;
+        int JobsAfter;     // jobs the queue has had after two tries: -1 not counted
+        const char* LpOptions = "";  // the user's ~/.cups/lpoptions
     };
     const TroubleCase Cases[] = {
-        {"its filter fails", "kivora-fail", "", ""},
-        {"it rejects jobs", "kivora-pdf", "cupsreject kivora-pdf", "cupsaccept kivora-pdf"},
+        {"its filter fails", "kivora-fail", "", "", -1},
+        {"it rejects jobs", "kivora-pdf", "cupsreject kivora-pdf", "cupsaccept kivora-pdf", -1},
+        {"it holds every new job", "kivora-held", "", "", 0},
+        {"it cannot turn text into what its printer takes", "kivora-page", "", "", 0},
+        {"its printer does not answer", "kivora-offline",
+         "lpadmin -p kivora-offline -E -v socket://127.0.0.1:" + std::to_string(Port) + " -P " + Server.Dir +
+             "/kivora-test.ppd",
+         "lpadmin -x kivora-offline", 1},
+        {"the user's saved options hold the job", "kivora-test", "", "", 1,
+         "Dest kivora-test job-hold-until=indefinite\n"},
     };
     for (const TroubleCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        ASSERT_TRUE(!*Case.Make || Spooler(Case.Make));
+        ASSERT_TRUE(Case.Make.empty() || Spooler(Case.Make));
+        std::filesystem::create_directories(Server.Dir + "/.cups");
+        std::ofstream(Server.Dir + "/.cups/lpoptions") << Case.LpOptions;
+        const int JobsBefore = AllJobs(Case.Queue);
         TerminalSession Session;
         StartAtMenu(Session, PrintTo(Case.Queue, BlankCodes));
-        auto Start = std::chrono::steady_clock::now();
-        TypeText(Session, "P");
-        bool Shown = WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Printer Problem"); }, 15000);
-        double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        ASSERT_TRUE(!*Case.Undo || Spooler(Case.Undo));
-        ASSERT_TRUE(Shown) << "no word of the trouble: " << ScreenDump(Session);
-        EXPECT_TRUE(ScreenShows(Session, "Your printer is not responding.")) << ScreenDump(Session);
-        // Within the watch of the job and the time the print itself takes.
-        EXPECT_LT(Seconds, PrinterJobWatchMilliseconds / 1000.0 + 3.0);
-        RecordProperty(std::string("problem_shown_ms_") + Case.Queue, static_cast<int>(Seconds * 1000));
-        TypeText(Session, " ");
+        // Twice: a second print finds the trouble again, and never joins a
+        // job of ours still stuck there.
+        for (int Try = 1; Try <= 2; ++Try) {
+            SCOPED_TRACE(Try);
+            auto Start = std::chrono::steady_clock::now();
+            TypeText(Session, "P");
+            bool Shown =
+                WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Printer Problem"); }, 15000);
+            double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+            ASSERT_TRUE(Shown) << "no word of the trouble: " << ScreenDump(Session);
+            EXPECT_TRUE(ScreenShows(Session, "Your printer is not responding.")) << ScreenDump(Session);
+            // Within the watch of the job and the time the print itself takes.
+            EXPECT_LT(Seconds, PrinterJobWatchMilliseconds / 1000.0 + 3.0);
+            RecordProperty("problem_shown_ms_" + Case.Queue + "_" + std::to_string(Try),
+                           static_cast<int>(Seconds * 1000));
+            TypeText(Session, " ");
+            ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+        }
         EndAtMenu(Session);
+        std::filesystem::remove(Server.Dir + "/.cups/lpoptions");
+        if (Case.JobsAfter >= 0) {
+            EXPECT_EQ(AllJobs(Case.Queue) - JobsBefore, Case.JobsAfter);
+        }
+        if (Case.JobsAfter == 0) {
+            EXPECT_FALSE(std::filesystem::exists(Server.OutputOf(Case.Queue.substr(7))));
+        }
+        Spooler("cancel -a " + Case.Queue);
+        ASSERT_TRUE(Case.Undo.empty() || Spooler(Case.Undo));
     }
     ASSERT_TRUE(Spooler("cupsenable kivora-fail"));
+}
+
+TEST_F(PrintFilters, ADriverlessQueueGetsAPdfPageEvenWithCodes) {
+    TerminalSession Session;
+    StartAtMenu(Session, PrintTo("kivora-everywhere", StoredCodes));
+    EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
+    EndAtMenu(Session);
+    ASSERT_TRUE(WaitForQueueDone("kivora-everywhere"));
+    const std::string Pdf = Server.OutputOf("everywhere");
+    EXPECT_EQ(PdfPages(Pdf), 1);
+    const PdfReading Reading = ReadPdf(Pdf);
+    EXPECT_TRUE(PdfHolds(Reading, "Kivora (tm) report for " + NameInUtf8)) << Reading.Shown;
+    EXPECT_TRUE(PdfHolds(Reading, ExampleWeekLine)) << Reading.Shown;
+    std::ifstream File(Pdf, std::ios::binary);
+    const std::string Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Bytes.find("\x1b\x12"), std::string::npos) << "the codes reached the printer";
+    EXPECT_EQ(Bytes.rfind("%PDF-", 0), 0u) << "not a PDF";
+}
+
+TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
+    struct EncodingCase {
+        const char* Encoding;
+        std::string Name;  // the name as the printer gets it
+    };
+    const EncodingCase Cases[] = {{"ASCII", "Verar e"}, {"CP437", "Verar \x82"}};
+    for (const EncodingCase& Case : Cases) {
+        SCOPED_TRACE(Case.Encoding);
+        ASSERT_TRUE(Spooler(std::string("lpadmin -p kivora-text -o PrinterEncoding=") + Case.Encoding));
+        std::error_code Ignored;
+        std::filesystem::remove(Server.OutputOf("text"), Ignored);
+        TerminalSession Session;
+        // The margins of the settings leave no room for the report's 78 columns.
+        StartAtMenu(Session, PrintTo("kivora-text", BlankCodes, 3, 10));
+        EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
+        EndAtMenu(Session);
+        ASSERT_TRUE(WaitForQueueDone("kivora-text"));
+        std::ifstream File(Server.OutputOf("text"), std::ios::binary);
+        const std::string Paper((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        EXPECT_NE(Paper.find("Kivora (tm) report for " + Case.Name), std::string::npos) << Paper;
+        EXPECT_NE(Paper.find(ExampleWeekLine), std::string::npos) << Paper;
+        EXPECT_NE(Paper.find(MonthTexts[2][0]), std::string::npos) << Paper;
+        // One sheet: a single form feed, at its end.
+        EXPECT_EQ(std::count(Paper.begin(), Paper.end(), '\f'), 1) << Paper;
+        std::size_t Widest = 0, Lines = 0;
+        for (std::size_t Start = 0, End; (End = Paper.find('\n', Start)) != std::string::npos; Start = End + 1) {
+            std::string Line = Paper.substr(Start, End - Start);
+            if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+            Widest = std::max(Widest, Line.size());
+            ++Lines;
+        }
+        EXPECT_LE(Widest, 80u) << Paper;
+        EXPECT_LE(Lines, 66u) << Paper;
+        RecordProperty(std::string("text_columns_") + Case.Encoding, static_cast<int>(Widest));
+    }
+    ASSERT_TRUE(Spooler("lpadmin -p kivora-text -o PrinterEncoding=ASCII"));
+}
+
+TEST_F(PrintFilters, SavedOptionsAndLargeMarginsKeepOnePage) {
+    struct LayoutCase {
+        const char* Name;
+        const char* LpOptions;  // the user's ~/.cups/lpoptions, or ""
+        int TopMargin, LeftMargin;
+        const char* Named;      // the page size as pdfinfo names it
+    };
+    const LayoutCase Cases[] = {
+        {"lpoptions -o media=A4", "Dest kivora-pdf media=A4\n", 3, 10, "(A4)"},
+        {"an instance's options", "Dest kivora-pdf/sheet media=A4\nDefault kivora-pdf/sheet\n", 3, 10, "(A4)"},
+        {"margins too large for a sheet", "", 90, 80, "(letter)"},
+    };
+    for (const LayoutCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::error_code Ignored;
+        std::filesystem::remove(Server.PdfFile(), Ignored);
+        std::filesystem::create_directories(Server.Dir + "/.cups");
+        std::ofstream(Server.Dir + "/.cups/lpoptions") << Case.LpOptions;
+        TerminalOptions Options = PrintTo("kivora-pdf", BlankCodes, Case.TopMargin, Case.LeftMargin);
+        if (std::string(Case.LpOptions).find("Default") != std::string::npos) {
+            // The destination comes from lpoptions -d, with its instance.
+            std::erase_if(Options.Environment, [](const auto& Variable) { return Variable.first == "PRINTER"; });
+            Options.Environment.push_back({"PRINTER", ""});
+        }
+        TerminalSession Session;
+        StartAtMenu(Session, Options);
+        EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
+        EndAtMenu(Session);
+        std::filesystem::remove(Server.Dir + "/.cups/lpoptions", Ignored);
+        ASSERT_TRUE(WaitForQueueDone("kivora-pdf"));
+        EXPECT_EQ(PdfPages(Server.PdfFile()), 1);
+        EXPECT_NE(PdfPageSize(Server.PdfFile()).find(Case.Named), std::string::npos) << PdfPageSize(Server.PdfFile());
+        const PdfReading Reading = ReadPdf(Server.PdfFile());
+        EXPECT_TRUE(PdfHolds(Reading, std::string(MonthTexts[2][0]))) << Reading.Shown;
+    }
 }
 
 // Counts how often the halt question has been drawn so far.

@@ -46,6 +46,8 @@ struct PrintServer {
     std::string Socket;  // the server's CUPS_SERVER
     std::string JobFile() const { return Dir + "/out/out.prn"; }  // each job of the test queue
     std::string PdfFile() const { return Dir + "/out/pdf.out"; }  // each job of kivora-pdf
+    // Each job of one of the other queues that write a file (kivora-text: "text").
+    std::string OutputOf(const std::string& Queue) const { return Dir + "/out/" + Queue + ".out"; }
 };
 
 // Makes a folder and starts a server in it. On failure, Failure says why

@@ -4,7 +4,13 @@
 #   kivora-test  (the default) writes every job unchanged to DIR/out/out.prn;
 #   kivora-pdf   the standard filters and cups-filters' generic PDF printer,
 #                writing each job as a PDF to DIR/out/pdf.out;
-#   kivora-fail  takes plain text, and its filter fails on every job.
+#   kivora-fail  takes plain text, and its filter fails on every job;
+#   kivora-text  cups-filters' generic text-only printer, to DIR/out/text.out;
+#   kivora-everywhere  a driverless printer that takes PDF, as a queue made
+#                with lpadmin -m everywhere describes it, to DIR/out/everywhere.out;
+#   kivora-page  a driverless printer whose only format no filter makes, as on
+#                a server without cups-filters, to DIR/out/page.out;
+#   kivora-held  like kivora-test, but it holds every new job.
 # Needs root (the server drops to user lp for its filters).
 # On success prints the line CUPS_SERVER=DIR/cups.sock.
 set -eu
@@ -33,6 +39,10 @@ if [ ! -f "$PdfDriver" ] || [ ! -x /usr/lib/cups/filter/texttopdf ]; then
   echo "$0: cups-filters' generic PDF printer or its text filter not found (install cups-filters)" >&2
   exit 1
 fi
+if [ ! -f /usr/share/cups/drv/cupsfilters.drv ] || [ ! -x /usr/lib/cups/filter/texttotext ]; then
+  echo "$0: cups-filters' generic text-only printer not found (install cups-filters)" >&2
+  exit 1
+fi
 
 mkdir -p "$1"
 Dir=$(cd "$1" && pwd)
@@ -57,7 +67,7 @@ chmod 755 "$Dir" "$Dir/etc" "$Dir/etc/ppd" "$Dir/cache" "$Dir/state" "$Dir/log"
 chmod 1777 "$Dir/spool/tmp"
 chown lp "$Dir/out"
 chmod 755 "$Dir/out"
-rm -f "$Dir/out/out.prn" "$Dir/out/pdf.out" "$Socket"
+rm -f "$Dir/out/"* "$Socket"
 
 cat >"$Dir/etc/cups-files.conf" <<CONF
 ServerRoot $Dir/etc
@@ -131,6 +141,13 @@ sed -e 's|application/vnd.cups-raw 0 gziptoany|text/plain 0 /bin/false|' \
   -e 's|Kivora Test Printer|Kivora Failing Printer|g' -e 's|KIVORATE|KIVORAFA|' \
   "$Dir/kivora-test.ppd" >"$Dir/kivora-fail.ppd"
 
+# Driverless printers, as the driver that lpadmin -m everywhere writes names
+# them: one that takes PDF, and one that takes a format nothing converts to.
+sed -e 's|^\*cupsFilter: .*|*cupsFilter2: "application/pdf application/pdf 0 -"|' \
+  -e 's|Generic PDF Printer|Kivora Everywhere - IPP Everywhere|g' "$PdfDriver" >"$Dir/kivora-everywhere.ppd"
+sed -e 's|^\*cupsFilter: .*|*cupsFilter2: "application/vnd.kivora-page application/vnd.kivora-page 0 -"|' \
+  -e 's|Generic PDF Printer|Kivora Page Printer - IPP Everywhere|g' "$PdfDriver" >"$Dir/kivora-page.ppd"
+
 if ! cupsd -t -c "$Dir/etc/cupsd.conf" -s "$Dir/etc/cups-files.conf" >"$Dir/log/config-check" 2>&1; then
   echo "$0: the server configuration is refused:" >&2
   cat "$Dir/log/config-check" >&2
@@ -168,6 +185,17 @@ lpadmin -p kivora-pdf -E -v "file://$Dir/out/pdf.out" -P "$PdfDriver" -o printer
   >>"$Dir/log/lpadmin.out" 2>&1 || Fail "cannot create the queue kivora-pdf:" "$Dir/log/lpadmin.out"
 lpadmin -p kivora-fail -E -v "file:///dev/null" -P "$Dir/kivora-fail.ppd" -o printer-is-shared=false \
   >>"$Dir/log/lpadmin.out" 2>&1 || Fail "cannot create the queue kivora-fail:" "$Dir/log/lpadmin.out"
+lpadmin -p kivora-text -E -v "file://$Dir/out/text.out" -m drv:///cupsfilters.drv/textonly.ppd \
+  -o printer-is-shared=false >>"$Dir/log/lpadmin.out" 2>&1 ||
+  Fail "cannot create the queue kivora-text:" "$Dir/log/lpadmin.out"
+for Queue in everywhere page; do
+  lpadmin -p "kivora-$Queue" -E -v "file://$Dir/out/$Queue.out" -P "$Dir/kivora-$Queue.ppd" \
+    -o printer-is-shared=false >>"$Dir/log/lpadmin.out" 2>&1 ||
+    Fail "cannot create the queue kivora-$Queue:" "$Dir/log/lpadmin.out"
+done
+lpadmin -p kivora-held -E -v "file://$Dir/out/held.out" -P "$Dir/kivora-test.ppd" -o printer-is-shared=false \
+  -o job-hold-until-default=indefinite >>"$Dir/log/lpadmin.out" 2>&1 ||
+  Fail "cannot create the queue kivora-held:" "$Dir/log/lpadmin.out"
 lpadmin -d kivora-test >>"$Dir/log/lpadmin.out" 2>&1 ||
   Fail "cannot make kivora-test the default queue:" "$Dir/log/lpadmin.out"
 echo "CUPS_SERVER=$Socket"

@@ -2,6 +2,9 @@
 // printer check finds (server, queue and where they come from, state, raw or
 // not), text jobs through the filters, and the watch of a submitted job.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -114,7 +117,7 @@ TEST_F(PrinterSetupTest, TheCheckTellsRawQueuesFilterQueuesAndTheirState) {
         ASSERT_TRUE(!*Case.Make || Spooler(Case.Make));
         PrinterSetup Setup = DescribePrinterSetup();
         EXPECT_TRUE(Setup.QueueFound);
-        EXPECT_EQ(Setup.RawQueue, Case.Raw);
+        EXPECT_EQ(Setup.Kind == PrinterQueueKind::Raw, Case.Raw);
         EXPECT_EQ(Setup.QueueState, Case.State);
         EXPECT_EQ(Setup.Accepting, Case.Accepting);
         EXPECT_EQ(Setup.Status, Case.Status);
@@ -142,6 +145,76 @@ TEST_F(PrinterSetupTest, TheCheckSaysWhatIsMissing) {
     EXPECT_FALSE(Setup.QueueFound);
     EXPECT_EQ(Setup.Queue, "no-such-queue");
     EXPECT_EQ(Setup.QueueSource, "the environment variable PRINTER");
+}
+
+TEST_F(PrinterSetupTest, TheCheckTellsASilentServerWithItsPort) {
+    // A loopback listener that takes connections and never answers.
+    int Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in Address = {};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof Address;
+    ASSERT_GE(Listener, 0);
+    ASSERT_EQ(bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    ASSERT_EQ(listen(Listener, 8), 0);
+    ASSERT_EQ(getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length), 0);
+    const std::string Server = "127.0.0.1:" + std::to_string(ntohs(Address.sin_port));
+    setenv("CUPS_SERVER", Server.c_str(), 1);
+
+    auto Start = std::chrono::steady_clock::now();
+    PrinterSetup Setup = DescribePrinterSetup();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), 1.5);
+    close(Listener);
+    EXPECT_EQ(Setup.Server, Server);
+    EXPECT_TRUE(Setup.ServerSilent);
+    EXPECT_FALSE(Setup.ServerAnswers);
+    EXPECT_FALSE(Setup.QueueFound);
+    EXPECT_EQ(Setup.Status, PrinterTimeOut);
+}
+
+TEST_F(PrinterSetupTest, TheCheckTellsWhatEachKindOfQueueGets) {
+    struct KindCase {
+        const char* Queue;
+        PrinterQueueKind Kind;
+        uint8_t Status;
+        const char* HoldsJobs;
+    };
+    static const KindCase Cases[] = {
+        {"kivora-text", PrinterQueueKind::TextOnly, 0, ""},
+        {"kivora-everywhere", PrinterQueueKind::Driverless, 0, ""},
+        {"kivora-pdf", PrinterQueueKind::Driverless, 0, ""},
+        {"kivora-fail", PrinterQueueKind::Filtered, 0, ""},
+        {"kivora-page", PrinterQueueKind::NoTextConversion, PrinterIoError, ""},
+        {"kivora-held", PrinterQueueKind::Raw, PrinterIoError, "indefinite"},
+    };
+    for (const KindCase& Case : Cases) {
+        SCOPED_TRACE(Case.Queue);
+        setenv("PRINTER", Case.Queue, 1);
+        PrinterSetup Setup = DescribePrinterSetup();
+        ASSERT_TRUE(Setup.QueueFound);
+        EXPECT_EQ(static_cast<int>(Setup.Kind), static_cast<int>(Case.Kind));
+        EXPECT_EQ(Setup.Status, Case.Status);
+        EXPECT_EQ(Setup.HoldsJobs, Case.HoldsJobs);
+        EXPECT_EQ(Setup.SavedOptions, "") << "the queue's own defaults are not saved options";
+    }
+    // A queue without a driver in front of an IPP printer takes nothing of ours.
+    ASSERT_TRUE(Spooler("lpadmin -p kivora-raw-ipp -E -v ipp://127.0.0.1:1/ipp/print -m raw"));
+    setenv("PRINTER", "kivora-raw-ipp", 1);
+    PrinterSetup Setup = DescribePrinterSetup();
+    EXPECT_EQ(static_cast<int>(Setup.Kind), static_cast<int>(PrinterQueueKind::RawToDriverless));
+    EXPECT_EQ(Setup.DeviceUri, "ipp://127.0.0.1:1/ipp/print");
+    EXPECT_EQ(Setup.Status, PrinterIoError);
+    EXPECT_EQ(ReadPrinterStatus(), PrinterIoError) << "the check and the print agree";
+    EXPECT_TRUE(Spooler("lpadmin -x kivora-raw-ipp"));
+
+    // The user's saved options, and those of an instance.
+    std::filesystem::create_directories(SetupServer.Dir + "/.cups");
+    std::ofstream(SetupServer.Dir + "/.cups/lpoptions") << "Dest kivora-pdf media=A4\nDest kivora-pdf/two copies=2\n";
+    setenv("PRINTER", "kivora-pdf/two", 1);
+    Setup = DescribePrinterSetup();
+    EXPECT_EQ(Setup.Queue, "kivora-pdf/two");
+    // An instance has its own options: libcups gives them as lp has them.
+    EXPECT_EQ(Setup.SavedOptions, "copies=2");
 }
 
 TEST_F(PrinterSetupTest, WithoutCodesAJobGoesThroughTheFiltersAndIsWatched) {

@@ -13,8 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <thread>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +131,104 @@ TEST_F(PrinterTest, BothChannelsReachThePrinterByteForByteAsOneJob) {
     // Nothing pending: nothing is sent, not even an empty job.
     EXPECT_TRUE(SubmitPrinterJob());
     EXPECT_EQ(CountJobs(CUPS_WHICHJOBS_ALL), JobsBefore + 1);
+}
+
+// A relay in front of the private server that can drop a connection the way
+// a network does once it has waited too long: the next request is taken,
+// and the connection closed without an answer.
+struct DroppingRelay {
+    std::string Path;
+    int Listener = -1;
+    std::atomic<bool> DropNextRequest{false};
+    std::atomic<bool> Stopping{false};
+    std::atomic<int> Dropped{0};
+    std::thread Worker;
+};
+
+static int ConnectTo(const std::string& Path) {
+    int Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un Address = {};
+    Address.sun_family = AF_UNIX;
+    std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Path.c_str());
+    if (Socket >= 0 && connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0) {
+        close(Socket);
+        return -1;
+    }
+    return Socket;
+}
+
+static void RunDroppingRelay(DroppingRelay* Relay) {
+    std::vector<std::pair<int, int>> Pairs;  // program side, server side
+    while (!Relay->Stopping) {
+        std::vector<pollfd> Watched = {{Relay->Listener, POLLIN, 0}};
+        for (auto [Client, Upstream] : Pairs) {
+            Watched.push_back({Client, POLLIN, 0});
+            Watched.push_back({Upstream, POLLIN, 0});
+        }
+        if (poll(Watched.data(), Watched.size(), 5) <= 0) continue;
+        for (std::size_t Index = Pairs.size(); Index-- > 0;) {
+            auto [Client, Upstream] = Pairs[Index];
+            bool Done = false;
+            for (int Side = 0; Side < 2 && !Done; ++Side) {
+                if (!Watched[1 + 2 * Index + Side].revents) continue;
+                char Buffer[16384];
+                ssize_t Got = read(Side == 0 ? Client : Upstream, Buffer, sizeof Buffer);
+                if (Side == 0 && Got > 0 && Relay->DropNextRequest.exchange(false)) {
+                    ++Relay->Dropped;
+                    Done = true;
+                } else {
+                    Done = Got <= 0 || send(Side == 0 ? Upstream : Client, Buffer, static_cast<std::size_t>(Got),
+                                            MSG_NOSIGNAL) != Got;
+                }
+            }
+            if (Done) {
+                close(Client);
+                close(Upstream);
+                Pairs.erase(Pairs.begin() + static_cast<std::ptrdiff_t>(Index));
+            }
+        }
+        if (Watched[0].revents & POLLIN) {
+            int Client = accept4(Relay->Listener, nullptr, nullptr, SOCK_CLOEXEC);
+            int Upstream = Client >= 0 ? ConnectTo(Server.Socket) : -1;
+            if (Upstream >= 0)
+                Pairs.push_back({Client, Upstream});
+            else if (Client >= 0)
+                close(Client);
+        }
+    }
+    for (auto [Client, Upstream] : Pairs) {
+        close(Client);
+        close(Upstream);
+    }
+}
+
+TEST_F(PrinterTest, AJobAfterADroppedConnectionGoesOverAFreshOne) {
+    DroppingRelay Relay;
+    Relay.Path = Server.Dir + "/relay.sock";
+    Relay.Listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un Address = {};
+    Address.sun_family = AF_UNIX;
+    std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Relay.Path.c_str());
+    ASSERT_EQ(bind(Relay.Listener, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    ASSERT_EQ(listen(Relay.Listener, 8), 0);
+    Relay.Worker = std::thread(RunDroppingRelay, &Relay);
+    setenv("CUPS_SERVER", Relay.Path.c_str(), 1);
+
+    ASSERT_EQ(ReadPrinterStatus(), 0);
+    Relay.DropNextRequest = true;  // the job's first request finds the connection gone
+    const std::string Job = "after the drop\x0c\r\n";
+    ASSERT_TRUE(WriteToPrinter(Job.data(), Job.size()));
+    const bool Submitted = SubmitPrinterJob();
+    const int Error = errno;
+    Relay.Stopping = true;
+    Relay.Worker.join();
+    close(Relay.Listener);
+    setenv("CUPS_SERVER", Server.Socket.c_str(), 1);
+    EXPECT_EQ(Relay.Dropped, 1);
+    EXPECT_TRUE(Submitted) << std::strerror(Error);
+    EXPECT_TRUE(PrinterJobWentWell(nullptr));
+    ASSERT_TRUE(WaitForJobsDone());
+    EXPECT_EQ(ReadWholeFile(OutputPath()), Job);
 }
 
 TEST_F(PrinterTest, StatusFollowsTheQueueState) {

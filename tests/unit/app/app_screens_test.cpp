@@ -30,7 +30,7 @@ TEST_F(AppScreens, MainMenuDrawsTitleScreenAndMenuAndUpperCasesTheKey) {
     EXPECT_EQ(CellAttr(40, 14), 31);
     EXPECT_EQ(CellChar(15, 2), 219);
     EXPECT_EQ(ScreenRowText(2, 60, 61), "TM");
-    EXPECT_NE(ScreenRowText(10).find("Version 2.30"), std::string::npos);
+    EXPECT_NE(ScreenRowText(10).find("Version " KIVORA_VERSION), std::string::npos);
     EXPECT_EQ(OutputWindow.Left, 1);
     EXPECT_EQ(OutputWindow.Bottom, 25);
     EXPECT_EQ(TextAttr, 31);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_statuses.h"
 #include "app/printer_command.h"
 #include "system/printer_capture.h"
 #include "tests/case_names.h"
@@ -25,6 +26,15 @@ static PrinterSetup ReadyFilterQueue() {
     Setup.Accepting = true;
     Setup.StateReasons = "none";
     Setup.MakeAndModel = "Generic PDF Printer";
+    Setup.Kind = PrinterQueueKind::Filtered;
+    return Setup;
+}
+
+// A ready queue changed by Change.
+template <typename Change>
+static PrinterSetup Changed(Change How) {
+    PrinterSetup Setup = ReadyFilterQueue();
+    How(Setup);
     return Setup;
 }
 
@@ -89,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"RawQueue",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
-                      Setup.RawQueue = true;
+                      Setup.Kind = PrinterQueueKind::Raw;
                       Setup.MakeAndModel = "Local Raw Printer";
                       return Setup;
                   },
@@ -102,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Status = PrinterIoError;
                       return Setup;
                   },
-                  std::string(60, ' '), 1,
+                  std::string(60, ' '), PrinterNotReadyExitCode,
                   {"State:        stopped", "Filter failed", "is stopped.", "cupsenable office."}},
         CheckCase{"OutOfPaper",
                   [] {
@@ -111,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Status = PrinterOutOfPaper;
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"(media-empty-error)", "out of paper"}},
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"(media-empty-error)", "out of paper"}},
         CheckCase{"UnknownQueue",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
@@ -119,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Queue = "gone";
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"the queue gone (from the environment variable PRINTER) is not known"}},
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"the queue gone (from the environment variable PRINTER) is not known"}},
         CheckCase{"NoDefaultQueue",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
@@ -127,13 +137,84 @@ INSTANTIATE_TEST_SUITE_P(
                       Setup.Queue.clear();
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"no default queue", "lpoptions -d"}},
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"no default queue", "lpoptions -d"}},
         CheckCase{"NoServer",
                   [] {
                       PrinterSetup Setup = ReadyFilterQueue();
                       Setup.ServerAnswers = false;
                       return Setup;
                   },
-                  std::string(60, ' '), 1, {"no print server answers", "CUPS_SERVER"}},
-        CheckCase{"NoLibrary", [] { return PrinterSetup{}; }, std::string(60, ' '), 1, {"libcups"}}),
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"no print server answers", "CUPS_SERVER"}},
+        CheckCase{"RejectingButNotStopped",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Accepting = false;
+                          Setup.Status = PrinterIoError;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"idle, rejecting jobs", "the queue rejects jobs.", "again with cupsaccept office."}},
+        CheckCase{"DriverlessWithCodes",
+                  [] { return Changed([](PrinterSetup& Setup) { Setup.Kind = PrinterQueueKind::Driverless; }); },
+                  "27,18" + std::string(55, ' '), 0,
+                  {"without the printer control codes (27,18)", "not sent to this queue",
+                   "takes PDF or raster images", "Ready:"}},
+        CheckCase{"NoTextConversion",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Kind = PrinterQueueKind::NoTextConversion;
+                          Setup.Status = PrinterIoError;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "no filter that turns plain text", "apt install cups-filters"}},
+        CheckCase{"RawQueueToAnIppPrinter",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Kind = PrinterQueueKind::RawToDriverless;
+                          Setup.DeviceUri = "ipp://printer.local/ipp/print";
+                          Setup.Status = PrinterIoError;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "(ipp://printer.local/ipp/print)", "-m everywhere"}},
+        CheckCase{"TextOnly",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Kind = PrinterQueueKind::TextOnly;
+                          Setup.Encoding = "ASCII";
+                      });
+                  },
+                  std::string(60, ' '), 0, {"text-only printer", "at most 80 columns", "(ASCII)", "Ready:"}},
+        CheckCase{"HoldsNewJobs",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.HoldsJobs = "indefinite";
+                          Setup.Status = PrinterIoError;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"Not ready:", "holds every new job (job-hold-until indefinite)"}},
+        CheckCase{"OurJobWaitsOnASilentPrinter",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.StuckJob = 12;
+                          Setup.StuckJobWords = "job-printing; the server says: The printer may not exist";
+                          Setup.Status = PrinterTimeOut;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "a Kivora job (12) still waits", "The printer may not exist", "cancel 12"}},
+        CheckCase{"SavedOptions",
+                  [] { return Changed([](PrinterSetup& Setup) { Setup.SavedOptions = "media=A4"; }); },
+                  std::string(60, ' '), 0, {"Options:      media=A4", "Ready:"}},
+        CheckCase{"SilentServer",
+                  [] {
+                      return Changed([](PrinterSetup& Setup) {
+                          Setup.Server = "127.0.0.1:8631";
+                          Setup.ServerAnswers = false;
+                          Setup.ServerSilent = true;
+                      });
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode, {"127.0.0.1:8631", "took the connection but does not answer"}},
+        CheckCase{"NoLibrary", [] { return PrinterSetup{}; }, std::string(60, ' '), PrinterNotReadyExitCode, {"libcups"}}),
     NamedAfterCase());

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "calendar/date_format.h"
+#include "calendar/date_names.h"
 #include "calendar/date_serial.h"
 #include "calendar_fixture.h"
 

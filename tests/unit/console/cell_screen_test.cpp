@@ -94,6 +94,44 @@ TEST_F(CellScreenTest, ClearFillsTheWindowInTheCurrentColour) {
     EXPECT_EQ(CellAttr(5, 3), 0x07);
 }
 
+TEST_F(CellScreenTest, PutCellsStaysInTheWindowAndLeavesTheCursor) {
+    SetWindow(10, 5, 14, 7);  // five columns, three rows
+    GotoXY(2, 3);
+    TextAttr = 0x1F;
+    // From one column left of the window to one past its right edge: the
+    // cells outside it keep what they had, the last one neither wraps nor scrolls.
+    PutCells(0, 1, std::string("<abcde>"), 0x4E);
+    EXPECT_EQ(ScreenRowText(5, 9, 15), " abcde ");
+    EXPECT_EQ(CellAttr(10, 5), 0x4E);
+    EXPECT_EQ(CellAttr(14, 5), 0x4E);
+    EXPECT_EQ(CellAttr(9, 5), 0x07);
+    EXPECT_EQ(CellAttr(15, 5), 0x07);
+    EXPECT_EQ(ScreenRowText(6, 10, 14), "     ");
+    EXPECT_EQ(WhereX(), 2);
+    EXPECT_EQ(WhereY(), 3);
+    EXPECT_EQ(TextAttr, 0x1F);
+    // Control bytes are characters here: no bell, no line end, no backspace.
+    PutCells(1, 3, std::string("\a\r\n\b", 4), 0x70);
+    EXPECT_EQ(CellChar(10, 7), 7);
+    EXPECT_EQ(CellChar(13, 7), 8);
+    EXPECT_EQ(HeadlessBellCount, 0);
+    EXPECT_EQ(WhereY(), 3);
+    // Rows above and below the window are left alone.
+    PutCells(1, 0, "x", 0x70);
+    PutCells(1, 4, "x", 0x70);
+    EXPECT_EQ(CellChar(10, 4), ' ');
+    EXPECT_EQ(CellChar(10, 8), ' ');
+}
+
+TEST_F(CellScreenTest, PutCellsNoticesBreak) {
+    EXPECT_EXIT(
+        {
+            CaughtSignal = SIGINT;
+            PutCells(1, 1, "x", 0x07);
+        },
+        testing::ExitedWithCode(130), "");
+}
+
 TEST(LineInput, EditsAndEchoes) {
     HeadlessReset();
     HeadlessKeys("12x");

@@ -44,4 +44,8 @@ TEST_F(PrinterCodes, AnyBytesOfTheSettingsAreSafe) {
 TEST_F(PrinterCodes, FailedSendEndsTheProgram) {
     CapturedPrinterFails = true;
     EXPECT_EXIT(SendPrinterCodes("27"), testing::ExitedWithCode(RunTimeErrorExitCode), "cannot write the printer");
+    // What the print had written so far is never sent, and the user is told.
+    CapturedPrinterBytes = "\r\n\r\n";
+    EXPECT_EXIT(SendPrinterCodes("27"), testing::ExitedWithCode(RunTimeErrorExitCode),
+                "the print under way was not sent to the printer");
 }

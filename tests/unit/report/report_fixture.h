@@ -101,7 +101,7 @@ protected:
         Started = true;
         HeadlessReset();
         ResetCapturedPrinter();
-        ReportDevice = {false, true, false};
+        ReportDevice = {false, ReportDestination::Screen, false};
         ReportAborted = false;
         ReportPrintLost = false;
         Margin = 1;

@@ -2,11 +2,24 @@
 // feed, code page 437 turned into UTF-8, and the pitch that fits one sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
+#include "console/code_page_437.h"
+#include "system/printer.h"
 #include "system/printer_text_job.h"
 #include "tests/case_names.h"
+
+// The program's character set, as start-up hands it to the printer.
+static void UseCodePage437() {
+    PrinterCharacterSet Characters;
+    for (int Byte = 0; Byte < 256; ++Byte) {
+        Characters.Glyphs[Byte] = CodePage437Glyphs[Byte];
+        Characters.LookAlikes[Byte] = CodePage437LookAlikes[Byte].Ascii;
+    }
+    SetPrinterCharacterSet(Characters);
+}
 
 struct TextCase {
     const char* Name;
@@ -20,6 +33,7 @@ static void PrintTo(const TextCase& Case, std::ostream* Stream) { *Stream << Cas
 class TextJobText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TextJobText, BecomesPlainText) {
+    UseCodePage437();
     TextPrinterJob Job = MakeTextPrinterJob(GetParam().Bytes);
     EXPECT_EQ(Job.Text, GetParam().Text);
     EXPECT_EQ(Job.Printable, GetParam().Printable);
@@ -66,5 +80,73 @@ TEST(TextJobPitch, FitsTheReportOnOneSheetOfLetterAndA4) {
             EXPECT_GT(Job.LinesPerInch * 10, Case.Lines);
             EXPECT_GT(Job.CharactersPerInch * (595 - 2 * TextJobPageMargin) / 72, Case.Width);
         }
+    }
+}
+
+// A report with Margin blanks before each line and TopMargin empty lines.
+static std::string Report(int TopMargin, int Margin, int Lines, int Width) {
+    std::string Bytes;
+    for (int Line = 0; Line < TopMargin; ++Line) Bytes += "\r\n";
+    for (int Line = 0; Line < Lines; ++Line)
+        Bytes += std::string(static_cast<std::size_t>(Margin), ' ') +
+                 std::string(static_cast<std::size_t>(Width), 'x') + "\r\n";
+    return Bytes + "\f\r\n";
+}
+
+static int LineCount(const std::string& Text) { return static_cast<int>(std::count(Text.begin(), Text.end(), '\n')); }
+
+static int WidestLine(const std::string& Text) {
+    std::size_t Widest = 0;
+    for (std::size_t Start = 0, End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
+        Widest = std::max(Widest, End - Start);
+    return static_cast<int>(Widest);
+}
+
+TEST(TextJobFit, MarginsTooLargeForASheetAreReduced) {
+    struct FitCase {
+        const char* Name;
+        bool TextOnly;
+        int TopMargin, Margin, Lines, Lines2, Width2;  // Lines2, Width2: what the sheet gets
+    };
+    const FitCase Cases[] = {
+        {"filters: margins that fit stay", false, 3, 10, 61, 64, 88},
+        {"filters: 60 lines of top margin", false, 60, 10, 61, 119, 88},
+        {"filters: a left margin of 67", false, 3, 67, 61, 64, 144},
+        {"text-only: the usual margins", true, 3, 10, 61, 64, 80},
+        {"text-only: a top margin of 10", true, 10, 0, 61, 66, 78},
+    };
+    for (const FitCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::string Bytes = Report(Case.TopMargin, Case.Margin, Case.Lines, 78);
+        TextPrinterJob Job =
+            Case.TextOnly ? MakeTextOnlyPrinterJob(Bytes, "ASCII", 0, 0) : MakeTextPrinterJob(Bytes);
+        EXPECT_EQ(LineCount(Job.Text), Case.Lines2);
+        EXPECT_EQ(WidestLine(Job.Text), Case.Width2);
+        // The report's own lines are all there, whole.
+        EXPECT_EQ(std::count(Job.Text.begin(), Job.Text.end(), 'x'), Case.Lines * 78);
+        if (!Case.TextOnly) {
+            EXPECT_LE(Job.LinesPerInch, 12);
+            EXPECT_LE(Job.CharactersPerInch, 20);
+        }
+    }
+}
+
+TEST(TextJobFit, ATextOnlyPrinterGetsWhatItsEncodingHas) {
+    UseCodePage437();
+    struct EncodingCase {
+        const char* Encoding;
+        std::string Text;
+    };
+    const std::string Bytes = "Verar \x82 \xcd\xba\r\n";
+    const EncodingCase Cases[] = {
+        {"ASCII", "Verar e =|\n"},
+        {"", "Verar e =|\n"},
+        {"CP437", "Verar \xc3\xa9 \xe2\x95\x90\xe2\x95\x91\n"},
+        {"ISO-8859-1", "Verar \xc3\xa9 =|\n"},
+        {"no-such-encoding", "Verar e =|\n"},
+    };
+    for (const EncodingCase& Case : Cases) {
+        SCOPED_TRACE(Case.Encoding);
+        EXPECT_EQ(MakeTextOnlyPrinterJob(Bytes, Case.Encoding, 0, 0).Text, Case.Text);
     }
 }

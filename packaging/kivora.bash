@@ -1,0 +1,55 @@
+# bash completion for kivora: the commands, the options of each, and the
+# values that have a fixed set (a date is offered as today's, YYYY-MM-DD).
+# Plain bash: it needs nothing from the bash-completion package.
+_kivora() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local common="-C --directory -h --help -V --version"
+    local install_options="--name --lmp --cycle --conception --first-child --naegele
+        --left-margin --top-margin --printer-codes --primary-colour --secondary-colour"
+    COMPREPLY=()
+
+    case $prev in
+        -C | --directory)
+            COMPREPLY=($(compgen -d -- "$cur"))
+            return
+            ;;
+        --date | --lmp | --conception)
+            local values
+            values=$(date +%F)
+            [[ $prev == --date ]] || values+=" none"
+            COMPREPLY=($(compgen -W "$values" -- "$cur"))
+            return
+            ;;
+        --first-child | --naegele)
+            COMPREPLY=($(compgen -W "yes no" -- "$cur"))
+            return
+            ;;
+        --name | --cycle | --left-margin | --top-margin | --printer-codes | --primary-colour | \
+            --secondary-colour | --primary-color | --secondary-color)
+            return
+            ;;
+    esac
+
+    # The command, if one is given already; after -- only the command is left.
+    local command="" word index ended=""
+    for ((index = 1; index < COMP_CWORD; index++)); do
+        word=${COMP_WORDS[index]}
+        case $word in
+            --) ended=1 ;;
+            report | calendar | install | printer) command=$word ;;
+        esac
+    done
+
+    if [[ $cur == -* && -z $ended ]]; then
+        local options=$common
+        case $command in
+            report | calendar) options+=" --date" ;;
+            install) options+=" --date $install_options" ;;
+        esac
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "report calendar install printer" -- "$cur"))
+    fi
+    return 0
+}
+complete -F _kivora kivora

@@ -1,0 +1,12 @@
+// Where the program runs: its working directory, and a file name in it as a
+// full path, for messages that must say exactly which file was meant.
+#pragma once
+#include <string>
+#include <string_view>
+
+// Makes Directory the working directory; false with Error set when it cannot
+// be entered.
+bool ChangeWorkingDirectory(const std::string& Directory, int& Error);
+// Name in the working directory as a full path ("/home/ann/notes/kivora.dat");
+// Name itself when the working directory cannot be named.
+std::string PathInWorkingDirectory(std::string_view Name);
