@@ -20,9 +20,9 @@
 //
 // Which rows go: the lowest empty rows, as many as the terminal lacks, never
 // the row of a visible cursor; each judged against the rows that will stand
-// next to it. Taking them from the bottom keeps the top of
-// every screen where it is at 80 x 25, so that the program's screens, which
-// are laid out from the top, do not jump when one follows another.
+// next to it. Taking them from the bottom keeps the top of every screen where
+// it is at 80 x 25, so that the program's screens, which are laid out from
+// the top, do not jump when one follows another.
 #include "console/row_fit.h"
 
 #include "console/cell_screen.h"
