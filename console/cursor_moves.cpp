@@ -6,12 +6,12 @@
 #include "console/cell_screen.h"
 
 bool TerminalFitsPage(const CursorTerminal& Terminal) {
-    return Terminal.Lines == ScreenHeight && Terminal.Columns == ScreenWidth;
+    return Terminal.Lines == Terminal.PageRows && Terminal.Columns == ScreenWidth;
 }
 
 bool CellScrollsTerminal(const CursorTerminal& Terminal, int Row, int Column) {
     return Terminal.AutomaticMargins && !Terminal.DelaysWrap && TerminalFitsPage(Terminal) &&
-           Row == ScreenHeight - 1 && Column == ScreenWidth - 1;
+           Row == Terminal.PageRows - 1 && Column == ScreenWidth - 1;
 }
 
 CursorPlace CursorAfterGlyph(CursorPlace At) {

@@ -8,6 +8,8 @@
 #pragma once
 #include <string>
 
+#include "console/cell_screen.h"
+
 struct CursorPlace {
     int Row = -1;  // -1: not known
     int Column = -1;
@@ -38,13 +40,14 @@ struct CursorTerminal {
     bool DelaysWrap = false;        // xenl: the wrap waits for the next character
     int Lines = 0;                  // the terminal's size
     int Columns = 0;
+    int PageRows = ScreenHeight;    // the page's rows drawn on it: fewer on a terminal of fewer rows (row_fit.h)
     ExpandTerminalString Expand = nullptr;
 };
 
-// The terminal is exactly as large as the page.
+// The terminal is exactly as large as the page's rows drawn on it.
 bool TerminalFitsPage(const CursorTerminal& Terminal);
 // Writing this cell would scroll the whole terminal: the bottom-right cell of
-// a terminal the size of the page that wraps at once at the margin.
+// a terminal the size of the page's rows that wraps at once at the margin.
 bool CellScrollsTerminal(const CursorTerminal& Terminal, int Row, int Column);
 // The cursor's place after a glyph one column wide is written at At. Past the
 // page's last column it depends on the terminal's wrapping, so it is not known.

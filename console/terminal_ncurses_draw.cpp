@@ -1,13 +1,15 @@
 // The ncursesw back end's drawing: the 80 x 25 page at the top left of the
 // terminal, only the cells that changed since the last update, with runs of
-// blanks erased where that is shorter, then the cursor; or, on a terminal too
-// small for the page, the request to enlarge it. Terminal rows and columns
-// are 0-based; the cell page's are 1-based.
+// blanks erased where that is shorter, then the cursor; on a terminal of
+// fewer rows, the page without some of its empty rows (row_fit.h); or, on a
+// terminal too small for the page, the request to enlarge it. Terminal rows
+// and columns are 0-based; the cell page's are 1-based.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "console/code_page_437.h"
+#include "console/row_fit.h"
 #include "console/terminal_backend.h"
 #include "console/terminal_ncurses_state.h"
 
@@ -26,13 +28,21 @@ static bool ErasesAs(uint8_t Attr) {
     return Look.Foreground < 0 && Look.Background < 0 && !Look.Reverse;
 }
 
-static bool CellShown(int Offset) {
-    return Shown.PageValid && Shown.Page[Offset] == ScreenPage[Offset] && Shown.Page[Offset + 1] == ScreenPage[Offset + 1];
+// The page rows the terminal shows, top to bottom: all 25, or on a terminal
+// of fewer rows the page without some of its empty rows. Page row
+// ShownRows.Rows[M] is drawn on terminal row M, and Shown.Page holds what
+// each terminal row shows.
+static RowFit ShownRows;
+
+// The page's cell at PageOffset is what the terminal shows at ShownOffset.
+static bool CellShown(int PageOffset, int ShownOffset) {
+    return Shown.PageValid && Shown.Page[ShownOffset] == ScreenPage[PageOffset] &&
+           Shown.Page[ShownOffset + 1] == ScreenPage[PageOffset + 1];
 }
 
 // Blanks in one colour from Column on, up to the first cell that differs.
-static int BlankRun(int Row, int Column) {
-    int Offset = CellOffset(Column + 1, Row + 1);
+static int BlankRun(int PageRow, int Column) {
+    int Offset = CellOffset(Column + 1, PageRow + 1);
     uint8_t Attr = ScreenPage[Offset + 1];
     int Length = 0;
     while (Column + Length < ScreenWidth) {
@@ -45,10 +55,10 @@ static int BlankRun(int Row, int Column) {
 
 // Up to four unchanged cells before the next changed one, each a plain ASCII
 // character in the pen's colour: writing them again is shorter than a cursor move.
-static bool GapIsCheap(int Row, int Column) {
+static bool GapIsCheap(int PageRow, int Row, int Column) {
     for (int Gap = 0; Gap < 4 && Column + Gap < ScreenWidth; ++Gap) {
-        int Offset = CellOffset(Column + Gap + 1, Row + 1);
-        if (!CellShown(Offset)) return Gap > 0;
+        int Offset = CellOffset(Column + Gap + 1, PageRow + 1);
+        if (!CellShown(Offset, CellOffset(Column + Gap + 1, Row + 1))) return Gap > 0;
         uint8_t Char = ScreenPage[Offset];
         if (ScreenPage[Offset + 1] != Shown.PenAttr || Terminal.Glyphs[Char].Length == 0 || CodePage437Glyphs[Char] >= 0x80)
             return false;
@@ -61,22 +71,23 @@ static void WriteGlyph(uint8_t Char) {
     Shown.Cursor = CursorAfterGlyph(Shown.Cursor);
 }
 
-// The changed cells of one row, left to right; long runs of blanks are erased
-// rather than written, where the terminal erases in the current colour.
-static void DrawRow(int Row) {
+// The changed cells of page row PageRow on terminal row Row, left to right;
+// long runs of blanks are erased rather than written, where the terminal
+// erases in the current colour.
+static void DrawRow(int PageRow, int Row) {
     const CursorTerminal& Cursor = Terminal.Cursor;
     for (int Column = 0; Column < ScreenWidth;) {
-        int Offset = CellOffset(Column + 1, Row + 1);
+        int Offset = CellOffset(Column + 1, PageRow + 1);
         if (CellScrollsTerminal(Cursor, Row, Column)) break;
-        if (CellShown(Offset)) {
-            if (Shown.Cursor == CursorPlace{Row, Column} && !Shown.LineDrawing && GapIsCheap(Row, Column))
+        if (CellShown(Offset, CellOffset(Column + 1, Row + 1))) {
+            if (Shown.Cursor == CursorPlace{Row, Column} && !Shown.LineDrawing && GapIsCheap(PageRow, Row, Column))
                 WriteGlyph(ScreenPage[Offset]);
             ++Column;
             continue;
         }
         uint8_t Char = ScreenPage[Offset];
         uint8_t Attr = ScreenPage[Offset + 1];
-        int Blanks = IsBlank(Char) ? BlankRun(Row, Column) : 0;
+        int Blanks = IsBlank(Char) ? BlankRun(PageRow, Column) : 0;
         MoveCursorTo(Row, Column);
         SetPen(Attr);
         bool Erasable = Blanks > 0 && ErasesAs(Attr);
@@ -134,7 +145,8 @@ static int CursorVisibility() {
 
 static void ShowCursor() {
     SetCursorVisibility(CursorVisibility());
-    MoveCursorTo(std::clamp(CursorRow, 1, ScreenHeight) - 1, std::clamp(CursorColumn, 1, ScreenWidth) - 1);
+    MoveCursorTo(TerminalRowOf(ShownRows, std::clamp(CursorRow, 1, ScreenHeight)) - 1,
+                 std::clamp(CursorColumn, 1, ScreenWidth) - 1);
 }
 
 static void ShowEnlargeRequest() {
@@ -154,14 +166,20 @@ void BackendPresent() {
     if (!Session.Started || Session.Suspended) return;
     Terminal.Cursor.Lines = LINES;
     Terminal.Cursor.Columns = COLS;
-    if (LINES < ScreenHeight || COLS < ScreenWidth) {
+    if (COLS >= ScreenWidth) ShownRows = FitPageRows(ScreenPage, CursorRow, CursorVisibility() != 0, LINES);
+    if (COLS < ScreenWidth || !ShownRows.Fits) {
         ShowEnlargeRequest();
         return;
     }
+    Terminal.Cursor.PageRows = ShownRows.Count;
     Shown.EnlargeRequest = false;
     if (!Shown.PageValid) ClearTerminal();  // also clears what lies beyond the page
-    for (int Row = 0; Row < ScreenHeight; ++Row) DrawRow(Row);
-    std::memcpy(Shown.Page, ScreenPage, ScreenPageBytes);
+    constexpr int RowBytes = ScreenWidth * 2;
+    for (int Row = 0; Row < ShownRows.Count; ++Row) {
+        int PageRow = ShownRows.Rows[Row] - 1;
+        DrawRow(PageRow, Row);
+        std::memcpy(Shown.Page + Row * RowBytes, ScreenPage + PageRow * RowBytes, RowBytes);
+    }
     Shown.PageValid = true;
     ShowCursor();
     FlushTerminalOutput();

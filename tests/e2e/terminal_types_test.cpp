@@ -81,11 +81,11 @@ TEST(TerminalTypes, LinuxConsoleInACLocaleDrawsFramesWithLines) {
     EndAtMenu(Session);
 }
 
-// LINES=24 COLUMNS=80 left in the environment of an 80 x 25 terminal: the
+// LINES=20 COLUMNS=60 left in the environment of an 80 x 25 terminal: the
 // terminal's own size wins and the menu comes up, no enlarge request.
 TEST(TerminalTypes, StaleLinesAndColumnsDoNotHideTheMenu) {
     TerminalOptions Options;
-    Options.Environment = {{"LINES", "24"}, {"COLUMNS", "80"}};
+    Options.Environment = {{"LINES", "20"}, {"COLUMNS", "60"}};
     TerminalSession Session;
     ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
     ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);

@@ -156,6 +156,7 @@ struct ScrollCase {
     int Lines, Columns;
     int Row, Column;
     bool Scrolls;
+    int PageRows = 25;  // the page's rows drawn on the terminal
 };
 
 void PrintTo(const ScrollCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -167,6 +168,7 @@ TEST_P(CellScrollsTest, OnlyTheBottomRightCellOfATerminalThatWrapsAtOnce) {
     CursorTerminal Terminal = *Case.Terminal;
     Terminal.Lines = Case.Lines;
     Terminal.Columns = Case.Columns;
+    Terminal.PageRows = Case.PageRows;
     EXPECT_EQ(CellScrollsTerminal(Terminal, Case.Row, Case.Column), Case.Scrolls);
 }
 
@@ -176,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ScrollCase{"WrapsAtOnceOtherCellOfTheLastRow", &AnsiTerminal, 25, 80, 24, 78, false},
                     ScrollCase{"WrapsAtOnceLastColumnAbove", &AnsiTerminal, 25, 80, 23, 79, false},
                     ScrollCase{"WrapsAtOnceOnALargerTerminal", &AnsiTerminal, 30, 100, 24, 79, false},
+                    ScrollCase{"WrapsAtOnceBottomRightOf24PageRows", &AnsiTerminal, 24, 80, 23, 79, true, 24},
+                    ScrollCase{"WrapsAtOnceRowAboveTheBottomOf24PageRows", &AnsiTerminal, 24, 80, 22, 79, false, 24},
                     ScrollCase{"DelayedWrapBottomRight", &XtermTerminal, 25, 80, 24, 79, false},
                     ScrollCase{"NoMarginsBottomRight", &Vt52Terminal, 25, 80, 24, 79, false}),
     NamedAfterCase());
