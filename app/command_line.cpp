@@ -20,7 +20,7 @@
 
 #include "app/exit_statuses.h"
 #include "app/install_command.h"
-#include "app/iso_date.h"
+#include "calendar/iso_date.h"
 #include "app/main_menu.h"
 #include "app/printer_command.h"
 #include "console/run_time_error.h"

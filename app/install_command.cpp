@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "app/exit_statuses.h"
-#include "app/iso_date.h"
+#include "calendar/iso_date.h"
 #include "calendar/date_format.h"
 #include "console/code_page_437.h"
 #include "profile/installation.h"
@@ -198,21 +198,13 @@ static void ApplySettingsAnswers(const InstallAnswers& Answers, SettingsRecord& 
     if (Answers.SecondaryColour && *Answers.SecondaryColour != 0) Record.SecondaryColour = *Answers.SecondaryColour;
 }
 
-static std::string IsoText(DateSerial Date) {
-    SerialToYear(Date);
-    SetMonthAndDay(Date);
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d", CalendarYear, CalendarMonth, CalendarDay);
-    return Text;
-}
-
 // Why no report can be made from the dates, for standard error; empty when one can.
 static std::string DateProblem(PregnancyRecord& Record) {
     if (!ResolvePregnancyStart(Record))
         return "neither an LMP date (--lmp) nor a conception date (--conception) is given";
     if (!PregnancyStartIsUsable(RecordDate(Record.PregnancyStart)))
-        return "the pregnancy start these dates give, " + IsoText(RecordDate(Record.PregnancyStart)) +
-               ", is not between 320 days before today (" + IsoText(TodaySerial()) + ") and today";
+        return "the pregnancy start these dates give, " + IsoDateText(RecordDate(Record.PregnancyStart)) +
+               ", is not between 320 days before today (" + IsoDateText(TodaySerial()) + ") and today";
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calendar/date_serial.h"
+#include "calendar/iso_date.h"
 #include "console/code_page_437.h"
 #include "report/report_figures.h"
 #include "report/report_texts.h"
@@ -73,15 +74,6 @@ std::string FirstSentenceOfMonth(int Month) {
     return Paragraph;
 }
 
-// YYYYMMDD of a serial.
-static std::string DateValue(DateSerial Date) {
-    SerialToYear(Date);
-    SetMonthAndDay(Date);
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%04d%02d%02d", CalendarYear, CalendarMonth, CalendarDay);
-    return Text;
-}
-
 static std::vector<CalendarEvent> PregnancyEvents(const PregnancyRecord& Record) {
     ComputeReportFigures(Record);
     const DateSerial Start = ReportFigures.Trimesters[0].Start;
@@ -110,7 +102,7 @@ static std::vector<CalendarEvent> PregnancyEvents(const PregnancyRecord& Record)
 
 std::string PregnancyCalendar(const PregnancyRecord& Record, std::string_view Stamp) {
     std::vector<CalendarEvent> Events = PregnancyEvents(Record);
-    const std::string Pregnancy = DateValue(RecordDate(Record.PregnancyStart));
+    const std::string Pregnancy = IsoDateText(RecordDate(Record.PregnancyStart), "");
     std::string Text;
     auto Property = [&Text](const std::string& Line) { Text += FoldCalendarLine(Line); };
     Property("BEGIN:VCALENDAR");
@@ -127,8 +119,8 @@ std::string PregnancyCalendar(const PregnancyRecord& Record, std::string_view St
         Property("BEGIN:VEVENT");
         Property("UID:kivora-" + Pregnancy + "-" + Event.Key + "@kivora");
         Property("DTSTAMP:" + std::string(Stamp));
-        Property("DTSTART;VALUE=DATE:" + DateValue(Event.Date));
-        Property("DTEND;VALUE=DATE:" + DateValue(AddDays(Event.Date, 1)));
+        Property("DTSTART;VALUE=DATE:" + IsoDateText(Event.Date, ""));
+        Property("DTEND;VALUE=DATE:" + IsoDateText(AddDays(Event.Date, 1), ""));
         Property("SUMMARY:" + EscapeCalendarText(Event.Summary));
         Property("DESCRIPTION:" + EscapeCalendarText(Event.Description));
         Property("TRANSP:TRANSPARENT");

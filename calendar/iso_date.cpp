@@ -1,6 +1,8 @@
-// Reading YYYY-MM-DD. The months' lengths follow the Gregorian rule, so
+// Reading and writing YYYY-MM-DD. The months' lengths follow the Gregorian rule, so
 // 1991-02-29 is refused here rather than moved to 1 March somewhere later.
-#include "app/iso_date.h"
+#include "calendar/iso_date.h"
+
+#include <cstdio>
 
 static bool IsDigits(std::string_view Text) {
     if (Text.empty()) return false;
@@ -33,4 +35,14 @@ bool ReadIsoDate(std::string_view Text, int& Year, int& Month, int& Day) {
 DateSerial IsoDateSerial(int Year, int Month, int Day) {
     int DayOfYear = DaysBeforeMonth[Month - 1] + Day + (Month > 2 && IsGregorianLeapYear(Year) ? 1 : 0);
     return Year * 1000.0 + DayOfYear;
+}
+
+std::string IsoDateText(DateSerial Date, std::string_view Separator) {
+    SerialToYear(Date);
+    SetMonthAndDay(Date);
+    const std::string Between(Separator);
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%04d%s%02d%s%02d", CalendarYear, Between.c_str(), CalendarMonth,
+                  Between.c_str(), CalendarDay);
+    return Text;
 }
