@@ -47,18 +47,6 @@ struct RelayedConnection {
     std::string Recent;   // the end of what the program sent, so that a request split between reads is seen
 };
 
-static int ConnectUnix(const std::string& Path) {
-    int Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un Address = {};
-    Address.sun_family = AF_UNIX;
-    std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Path.c_str());
-    if (Socket >= 0 && connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0) {
-        close(Socket);
-        return -1;
-    }
-    return Socket;
-}
-
 static bool SendAll(int To, const char* Bytes, std::size_t Count) {
     for (std::size_t Done = 0; Done < Count;) {
         ssize_t Sent = send(To, Bytes + Done, Count - Done, MSG_NOSIGNAL);
@@ -121,7 +109,7 @@ static void RunRelay(ConnectionRelay* Relay) {
         if (Watched[0].revents & POLLIN) {
             int Client = accept4(Relay->Listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (Client < 0) continue;
-            int Server = ConnectUnix(Relay->Upstream);
+            int Server = ConnectToServerSocket(Relay->Upstream);
             if (Server < 0) {
                 close(Client);
                 continue;

@@ -7,10 +7,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 inline std::string PrintServerScript(const char* Name) {
     return std::string(KIVORA_SOURCE_DIR) + "/tests/print_server/" + Name;
+}
+
+// A connection to the server's local socket (for the relays that tests put
+// between the program and the server); -1 when it cannot be made.
+inline int ConnectToServerSocket(const std::string& Path) {
+    int Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un Address = {};
+    Address.sun_family = AF_UNIX;
+    std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Path.c_str());
+    if (Socket >= 0 && connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0) {
+        close(Socket);
+        return -1;
+    }
+    return Socket;
 }
 
 inline bool RunQuietly(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }

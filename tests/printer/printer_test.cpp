@@ -145,18 +145,6 @@ struct DroppingRelay {
     std::thread Worker;
 };
 
-static int ConnectTo(const std::string& Path) {
-    int Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un Address = {};
-    Address.sun_family = AF_UNIX;
-    std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Path.c_str());
-    if (Socket >= 0 && connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0) {
-        close(Socket);
-        return -1;
-    }
-    return Socket;
-}
-
 static void RunDroppingRelay(DroppingRelay* Relay) {
     std::vector<std::pair<int, int>> Pairs;  // program side, server side
     while (!Relay->Stopping) {
@@ -189,7 +177,7 @@ static void RunDroppingRelay(DroppingRelay* Relay) {
         }
         if (Watched[0].revents & POLLIN) {
             int Client = accept4(Relay->Listener, nullptr, nullptr, SOCK_CLOEXEC);
-            int Upstream = Client >= 0 ? ConnectTo(Server.Socket) : -1;
+            int Upstream = Client >= 0 ? ConnectToServerSocket(Server.Socket) : -1;
             if (Upstream >= 0)
                 Pairs.push_back({Client, Upstream});
             else if (Client >= 0)
