@@ -144,6 +144,9 @@ const FormCase FormCases[] = {
     {"MalformedDate", {"calendar", "--date=91-3-4"}, Profile::WorkedExample, "", 64, "", "--date 91-3-4 is not a date"},
     {"DateOutsideTheYears", {"report", "--date", "2100-01-01"}, Profile::WorkedExample, "", 64, "", "is not a date"},
     {"PrinterTakesNoArguments", {"printer", "now"}, Profile::None, "", 64, "", "printer takes no arguments\nUsage:"},
+    {"FullScreenWithoutATerminal", {}, Profile::None, "", 1, "",
+     "kivora: standard input and output are not a terminal: the full-screen program needs one "
+     "(for the report as text, use kivora report)\n"},
     {"ReportWithoutProfile", {"report", "--date", "1991-03-04"}, Profile::None, "", 3, "",
      "kivora: cannot determine when the pregnancy began.\nBefore generating a pregnancy report"},
     {"ReportOfAShortProfile", {"report"}, Profile::Short, "1991-03-04", 3, "", "cannot determine"},
