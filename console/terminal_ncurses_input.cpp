@@ -27,11 +27,23 @@
 
 PendingInput Input;
 
-// The key sequences: the keypad's as the terminal description names them,
-// the keypad's usual ones, the description's other keys, then the common
-// sequences it may not list.
+static bool IsFunctionKey(PcKey Key) {
+    return Key.Action == KeyAction::Extended && Key.Code >= ScanF1 && Key.Code < ScanF1 + 10;
+}
+
+// The key sequences, the first learned for a string of bytes winning: the
+// function keys (the description's and the common ones), so that a sequence
+// a description also names as a keypad key stays the function key (PuTTY's
+// names ESC O P to S as Num Lock, / * -); then the keypad's keys as the
+// description names them, the keypad's usual ones, the description's other
+// keys, and the common sequences it may not list.
 void LearnTerminalKeys() {
     ForgetLearnedKeySequences();
+    for (const KeyCapability& Key : KeyCapabilities)
+        if (const char* Sequence = TerminalString(Key.Capability); Sequence && IsFunctionKey(Key.Key))
+            LearnKeySequence(Sequence, Key.Key);
+    for (const KeySequence& Key : TerminalKeySequences)
+        if (IsFunctionKey(Key.Key)) LearnKeySequence(Key.Sequence, Key.Key);
     for (const KeyCapability& Key : KeypadCapabilities)
         if (const char* Sequence = TerminalString(Key.Capability)) LearnKeySequence(Sequence, Key.Key);
     for (const KeySequence& Key : KeypadSequences) LearnKeySequence(Key.Sequence, Key.Key);
@@ -85,6 +97,9 @@ static InputWait WaitForInput(const timespec* Timeout) {
         pollfd Waiting = {STDIN_FILENO, POLLIN, 0};
         int Ready = ppoll(&Waiting, 1, Timeout, &Before);
         Result = Ready > 0 ? InputWait::Ready : Ready == 0 ? InputWait::TimedOut : InputWait::Interrupted;
+        // A wait that fails for any other reason would fail again at once:
+        // the terminal cannot be read, which ends the program as a hang-up does.
+        if (Ready < 0 && errno != EINTR) CaughtSignal = SIGHUP;
     }
     sigprocmask(SIG_SETMASK, &Before, nullptr);
     return Result;

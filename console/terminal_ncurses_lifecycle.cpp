@@ -4,6 +4,7 @@
 // the restore after a fault, where only async-signal-safe calls may run.
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@
 #include <term.h>  // last: it defines many lower-case macros
 
 BackendSession Session;
+
+// Pasted text arrives between markers while the program holds the terminal.
+static constexpr char BracketedPasteOn[] = "\033[?2004h";
 
 // The terminal modes the program started with, and for a fault the bytes that
 // leave full-screen mode, both worked out when the terminal was taken over.
@@ -49,14 +53,25 @@ static const char* DescriptionRefusal() {
     return nullptr;
 }
 
-// Without a terminal on both sides there is nothing to take over; the type is
-// still looked up first, so that a type that could not run is named as such.
-static void RefuseWithoutTerminal(const char* Type) {
-    int Error = 0;
-    if (setupterm(Type, STDOUT_FILENO, &Error) != OK) RefuseTerminal(Type, DatabaseRefusal(Error));
-    if (const char* Reason = DescriptionRefusal()) RefuseTerminal(Type, Reason);
-    RefuseTerminal(Type, "standard input and output must be a terminal");
+// Without a terminal on both sides there is nothing to take over, whatever
+// the type; the command-line modes need none.
+[[noreturn]] static void RefuseWithoutTerminal() {
+    const char* Side = !isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO) ? "standard input and output are"
+                       : !isatty(STDIN_FILENO)                          ? "standard input is"
+                                                                        : "standard output is";
+    std::fprintf(stderr,
+                 "kivora: %s not a terminal: the full-screen program needs one "
+                 "(for the report as text, use kivora report)\n",
+                 Side);
+    std::exit(1);
 }
+
+// An unknown type of the xterm family (as terminals announce themselves over
+// ssh) runs as the common xterm; the user is told at exit.
+static constexpr char XtermStandIn[] = "xterm-256color";
+static const char* StandInFor = nullptr;  // the type that was not known, while its stand-in runs
+
+static bool StartCurses(const char* Type) { return newterm(Type, stdout, stdin) != nullptr; }
 
 // Curses reads the description (once) as it starts. Where it cannot start,
 // the database is asked why; where the description lacks what the program
@@ -65,17 +80,28 @@ static void RefuseWithoutTerminal(const char* Type) {
 static void TakeTerminal() {
     const char* Type = std::getenv("TERM");
     if (Type == nullptr || *Type == 0) RefuseTerminal("", "TERM is not set");
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) RefuseWithoutTerminal(Type);
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) RefuseWithoutTerminal();
     // The size is the terminal's own: LINES and COLUMNS left in the
     // environment by a shell or a script are often stale. Curses then asks
     // the terminal at the start and at every resize, and sets the two
     // variables (where they are set) to what the terminal answered.
     use_tioctl(TRUE);
     StartModesKnown = tcgetattr(STDIN_FILENO, &StartModes) == 0;
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
+    if (!StartCurses(Type)) {
         int Error = 0;
-        if (setupterm(Type, STDOUT_FILENO, &Error) != OK) RefuseTerminal(Type, DatabaseRefusal(Error));
-        RefuseTerminal(Type, "curses cannot start on it");
+        if (setupterm(Type, STDOUT_FILENO, &Error) == OK) RefuseTerminal(Type, "curses cannot start on it");
+        bool Unknown = Error == 0;
+        if (Unknown && std::strncmp(Type, "xterm-", 6) == 0 && StartCurses(XtermStandIn)) {
+            StandInFor = Type;
+        } else if (Unknown) {
+            std::fprintf(stderr,
+                         "kivora: cannot run on terminal type \"%s\": it is not in the terminal database; "
+                         "run it with a known type, for example: TERM=%s kivora\n",
+                         Type, XtermStandIn);
+            std::exit(1);
+        } else {
+            RefuseTerminal(Type, DatabaseRefusal(Error));
+        }
     }
     if (const char* Reason = DescriptionRefusal()) {
         if (StartModesKnown) tcsetattr(STDIN_FILENO, TCSANOW, &StartModes);
@@ -118,6 +144,7 @@ static void SendInitialisationStrings() {
 }
 
 static void PrepareFaultRestore() {
+    TerminalOutput += BracketedPasteOff;
     SendString(Terminal.LineDrawingOff);
     SendString(Terminal.ResetAttributes);
     SendString(TerminalString("cnorm"));
@@ -135,7 +162,16 @@ void BackendStart() {
     // The character type is all curses needs; numbers and dates keep the C
     // conventions that the rest of the program is written for.
     std::setlocale(LC_CTYPE, "");
+    // A terminal that went away shows as a failed write and then as a hang-up
+    // at the next read, never as a signal in the middle of an update; the
+    // print library ignores SIGPIPE too once it has run.
+    std::signal(SIGPIPE, SIG_IGN);
     TakeTerminal();
+    // Curses has sent nothing yet: it keeps its first output (the alternate
+    // screen, the scroll region) until the keypad mode goes out. The
+    // description's initialisation strings go first, so that none of them
+    // (a reset that leaves the alternate screen or the keypad mode) undoes it.
+    SendInitialisationStrings();
     raw();
     noecho();
     nonl();
@@ -143,13 +179,13 @@ void BackendStart() {
     keypad(stdscr, TRUE);
     // Curses never draws: the page goes out through the back end's own
     // writer, and stdscr stays untouched so that a key read never refreshes
-    // it. After the terminal's initialisation strings, one update sends what
-    // curses keeps for its first output (the alternate screen, the keypad
-    // mode, the scroll region, the line-drawing set's enabling), which would
-    // otherwise wait for the first beep and land in the middle of a screen.
-    SendInitialisationStrings();
+    // it. One update sends the rest of what curses keeps for its first output
+    // (the line-drawing set's enabling), which would otherwise wait for the
+    // first beep and land in the middle of a screen.
     untouchwin(stdscr);
     doupdate();
+    TerminalOutput += BracketedPasteOn;
+    FlushTerminalOutput();
     LearnTerminalOutput();
     PrepareFaultRestore();
     ForgetShownTerminal();
@@ -168,6 +204,10 @@ void BackendStop(bool ShowFinalPage) {
     if (!Session.Suspended) GiveTerminalBack();
     Session.Suspended = false;
     if (ShowFinalPage) WriteFinalPage();
+    if (StandInFor)
+        std::fprintf(stderr, "kivora: terminal type \"%s\" is not in the terminal database; ran as %s\n", StandInFor,
+                     XtermStandIn);
+    StandInFor = nullptr;
 }
 
 // The terminal is ours to change: the process is in its foreground group.
@@ -191,9 +231,13 @@ void BackendResume() {
         // A program run while stopped may have changed the second character set.
         SendString(TerminalString("enacs"));
     } else {
-        // Continued from a stop that was not ours: the modes may have been changed meanwhile.
+        // Continued from a stop that was not ours: the modes may have been
+        // changed meanwhile (curses sends the keypad mode again with them).
         reset_prog_mode();
     }
+    // Curses sends the keypad mode only when it starts.
+    SendString(TerminalString("smkx"));
+    TerminalOutput += BracketedPasteOn;
     ForgetShownTerminal();
     BackendPresent();
 }

@@ -8,6 +8,7 @@
 // Terminal rows and columns are 0-based; the cell page's are 1-based.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <poll.h>
@@ -112,7 +113,10 @@ void LearnTerminalOutput() {
     Terminal.ForegroundColour = TerminalString("setaf");
     Terminal.BackgroundColour = TerminalString("setab");
     int Colours = tigetnum("colors");
-    Terminal.Colour = Terminal.ForegroundColour && Terminal.BackgroundColour && Colours >= 8;
+    // NO_COLOR (set and not empty) asks for the monochrome mapping.
+    const char* NoColour = std::getenv("NO_COLOR");
+    Terminal.Colour = Terminal.ForegroundColour && Terminal.BackgroundColour && Colours >= 8 &&
+                      !(NoColour && *NoColour);
     Terminal.SixteenColours = Terminal.Colour && Colours >= 16;
     Terminal.BoldOn = TerminalString("bold");
     Terminal.BlinkOn = TerminalString("blink");
@@ -240,6 +244,7 @@ void GiveTerminalBack() {
     SetCursorVisibility(1);
     if (Shown.LineDrawing) SendString(Terminal.LineDrawingOff);
     SendString(Terminal.ResetAttributes);
+    TerminalOutput += BracketedPasteOff;
     FlushTerminalOutput();
     endwin();
     std::fflush(stdout);

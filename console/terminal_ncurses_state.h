@@ -75,6 +75,9 @@ extern BackendSession Session;
 // Bytes for the terminal, written in one go at the end of an update.
 extern std::string TerminalOutput;
 
+// Switches the bracketed paste off, whenever the terminal is given back.
+inline constexpr char BracketedPasteOff[] = "\033[?2004l";
+
 // ---- output (terminal_ncurses_output.cpp) ----
 // A capability from the description; null where it lacks one.
 const char* TerminalString(const char* Name);

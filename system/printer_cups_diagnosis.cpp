@@ -2,10 +2,11 @@
 // the same lookup of server and queue as a print, and where the user's
 // settings named them. libcups finds the destination itself; only the
 // setting that named it is worked out here, in the order libcups looks.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <sys/types.h>
 
 #include "system/printer.h"
 #include "system/printer_cups_library.h"
@@ -17,20 +18,30 @@ static std::string EnvironmentValue(const char* Name) {
 }
 
 // The value of the first line of File whose first word is Key (case
-// ignored, as libcups reads these files), "" when none.
+// ignored, as libcups reads these files), "" when none. Read with stdio: the
+// stream classes would bring the whole locale machinery into the program.
 static std::string ConfigurationValue(const std::string& File, const char* Key) {
-    std::ifstream Stream(File);
-    std::string Line;
+    std::FILE* Stream = std::fopen(File.c_str(), "re");
+    if (Stream == nullptr) return "";
+    std::string Found;
     const std::size_t KeyLength = std::strlen(Key);
-    while (std::getline(Stream, Line)) {
+    char* Buffer = nullptr;
+    std::size_t Capacity = 0;
+    ssize_t Length;
+    while ((Length = getline(&Buffer, &Capacity, Stream)) >= 0) {
+        std::string Line(Buffer, static_cast<std::size_t>(Length));
+        if (!Line.empty() && Line.back() == '\n') Line.pop_back();
         if (Line.size() <= KeyLength || strncasecmp(Line.c_str(), Key, KeyLength) != 0) continue;
         if (Line[KeyLength] != ' ' && Line[KeyLength] != '\t') continue;
         std::size_t Start = Line.find_first_not_of(" \t", KeyLength);
         if (Start == std::string::npos) continue;
         std::size_t End = Line.find_first_of(" \t\r", Start);
-        return Line.substr(Start, End == std::string::npos ? End : End - Start);
+        Found = Line.substr(Start, End == std::string::npos ? End : End - Start);
+        break;
     }
-    return "";
+    std::free(Buffer);
+    std::fclose(Stream);
+    return Found;
 }
 
 static std::string ServerRoot() {

@@ -162,6 +162,9 @@ const FormCase FormCases[] = {
     {"DirectoryThatIsNotThere", {"-C", "/nonexistent/notes", "report"}, Profile::None, "", 2, "",
      "kivora: cannot change to directory /nonexistent/notes: No such file or directory\n"},
     {"PrinterNotReady", {"printer"}, Profile::None, "", 4, "Missing:      no print server answers", ""},
+    {"FullScreenWithoutATerminal", {}, Profile::None, "", 1, "",
+     "kivora: standard input and output are not a terminal: the full-screen program needs one "
+     "(for the report as text, use kivora report)\n"},
     {"ReportWithoutProfile", {"report", "--date", "1991-03-04"}, Profile::None, "", 3, "",
      "kivora: no profile in /"},
     {"ReportOfAShortProfile", {"report"}, Profile::Short, "1991-03-04", 3, "",

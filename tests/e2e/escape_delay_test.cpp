@@ -3,6 +3,7 @@
 // environment sets the delay. Timed from the moment the bytes went out to the
 // first sight of the program's answer.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -56,6 +57,36 @@ TEST_P(SplitArrow, SixtyMillisecondsApartIsStillTheArrow) {
 INSTANTIATE_TEST_SUITE_P(EscapeDelay, SplitArrow,
                          testing::Values(SplitKey{"ApplicationModeAfterO", "\033O", "D"},
                                          SplitKey{"AnsiAfterBracket", "\033[", "D"}),
+                         NamedAfterCase());
+
+class StoppedReader : public testing::TestWithParam<SplitKey> {};
+
+// A reader slower than the Esc delay: the program is stopped (SIGSTOP) while
+// Left arrives, First before the stop and Rest during it, and continued long
+// after the delay. What was already waiting when it reads again arrived in
+// time: X then types over the b.
+TEST_P(StoppedReader, BytesAlreadyWaitingAreOneKey) {
+    TerminalSession Session;
+    StartAtNameScreen(Session, TerminalOptions{});
+    TypeText(Session, "ab");
+    ASSERT_TRUE(WaitForTextAt(Session, 21, 8, "ab ")) << ScreenDump(Session);
+    if (!GetParam().First.empty()) {
+        SendBytes(Session, GetParam().First);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // read, and waiting for the rest
+    }
+    SendSignal(Session, SIGSTOP);
+    SendBytes(Session, GetParam().Rest);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * DefaultEscapeDelayMilliseconds));
+    SendSignal(Session, SIGCONT);
+    ASSERT_TRUE(WaitForQuiet(Session));
+    TypeText(Session, "X");
+    EXPECT_TRUE(WaitForTextAt(Session, 21, 8, "aX ")) << ScreenDump(Session);
+    EXPECT_TRUE(ScreenShows(Session, "[ Installation: Your Name ]")) << ScreenDump(Session);
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeDelay, StoppedReader,
+                         testing::Values(SplitKey{"WholeKeyWhileStopped", "", "\033[D"},
+                                         SplitKey{"RestWhileStopped", "\033", "[D"}),
                          NamedAfterCase());
 
 struct EscapeTiming {

@@ -2,7 +2,7 @@
 // the program on the spot: each gives the terminal back first (line modes,
 // cursor, normal screen) and ends with 128 + its number; Break (SIGINT,
 // SIGQUIT, Ctrl-\) shows "^C" first. A signal ignored when the program was
-// started stays ignored.
+// started stays ignored, and SIGPIPE is ignored throughout.
 #include <csignal>
 #include <string>
 #include <unistd.h>
@@ -66,7 +66,7 @@ static StraySignal Ending(const char* Name, int Signal) { return {Name, Signal, 
 INSTANTIATE_TEST_SUITE_P(
     StraySignals, EndedBySignal,
     testing::Values(Ending("User1", SIGUSR1), Ending("User2", SIGUSR2), Ending("Alarm", SIGALRM),
-                    Ending("BrokenPipe", SIGPIPE), Ending("CpuTimeLimit", SIGXCPU), Ending("FileSizeLimit", SIGXFSZ),
+                    Ending("CpuTimeLimit", SIGXCPU), Ending("FileSizeLimit", SIGXFSZ),
                     Ending("VirtualAlarm", SIGVTALRM), Ending("Profiling", SIGPROF), Ending("Poll", SIGIO),
                     Ending("PowerFailure", SIGPWR), Ending("StackFault", SIGSTKFLT),
                     Ending("FirstRealTime", SIGRTMIN), Ending("LastRealTime", SIGRTMAX),
@@ -87,6 +87,22 @@ TEST(StraySignals, SignalIgnoredAtTheStartStaysIgnored) {
     EXPECT_FALSE(Session.Ended) << DescribeEnding(Session);
     EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
     EndAtMenu(Session);
+}
+
+// SIGPIPE is ignored for the whole run (as the print library ignores it
+// once it has run): the program goes on and ends as usual, the terminal restored.
+TEST(StraySignals, BrokenPipeIsIgnored) {
+    TerminalSession Session;
+    ASSERT_TRUE(StartProgram(Session, {})) << Session.Failure;
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    SendSignal(Session, SIGPIPE);
+    ASSERT_TRUE(WaitForQuiet(Session, 300));
+    EXPECT_FALSE(Session.Ended) << DescribeEnding(Session);
+    EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
+    EndAtMenu(Session);
+    EXPECT_EQ(ExitCode(Session), 0) << DescribeEnding(Session);
+    EXPECT_FALSE(Session.AlternateScreen) << ScreenDump(Session);
+    EXPECT_TRUE(Session.CursorVisible);
 }
 
 // A fault signal cannot wait for the next key read: the terminal is restored
