@@ -20,12 +20,14 @@
 static bool IsBlank(uint8_t Char) { return CodePage437Glyphs[Char] == U' '; }
 
 // Erased cells look like blanks in Attr: the terminal erases in the pen's
-// colour, or Attr has no colour and no reverse video (bold and blink do not
-// change how a blank looks).
+// colour, or Attr has no colour (bold and blink do not change how a blank
+// looks). Reverse video never: terminals erase in the background colour
+// alone, so a reverse blank must be written.
 static bool ErasesAs(uint8_t Attr) {
-    if (Terminal.BackColourErase) return true;
     Pen Look = PenOf(Attr);
-    return Look.Foreground < 0 && Look.Background < 0 && !Look.Reverse;
+    if (Look.Reverse) return false;
+    if (Terminal.BackColourErase) return true;
+    return Look.Foreground < 0 && Look.Background < 0;
 }
 
 // The page rows the terminal shows, top to bottom: all 25, or on a terminal

@@ -6,6 +6,7 @@
 // what it is, the modes the program takes (the alternate screen, the keypad
 // mode) kept against the description's own initialisation, PuTTY's function
 // keys, an unknown xterm kind, another unknown type, and NO_COLOR.
+#include <cctype>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -207,6 +208,36 @@ TEST(TerminalTypes, OtherUnknownTypeIsRefusedWithAKnownOne) {
     EXPECT_EQ(Session.Output, "");
 }
 
+// Whether the program erased cells (ECH, EL) while reverse video was on:
+// terminals erase in the background colour alone, so those cells would show
+// without it. The monochrome pen is set by SGR 0, 1, 5 and 7 only.
+static bool ErasesInReverseVideo(const std::string& Output) {
+    bool Reverse = false;
+    for (std::size_t At = 0; At + 1 < Output.size(); ++At) {
+        if (Output[At] != '\033' || Output[At + 1] != '[') continue;
+        std::size_t End = At + 2;
+        while (End < Output.size() && (std::isdigit(static_cast<unsigned char>(Output[End])) || Output[End] == ';'))
+            ++End;
+        if (End >= Output.size()) break;
+        std::string Parameters = Output.substr(At + 2, End - At - 2);
+        if (Output[End] == 'm') {
+            std::size_t From = 0;
+            for (;;) {
+                std::size_t Semicolon = Parameters.find(';', From);
+                std::string Parameter = Parameters.substr(From, Semicolon - From);
+                if (Parameter.empty() || Parameter == "0" || Parameter == "27") Reverse = false;
+                if (Parameter == "7") Reverse = true;
+                if (Semicolon == std::string::npos) break;
+                From = Semicolon + 1;
+            }
+        } else if ((Output[End] == 'X' || Output[End] == 'K') && Reverse) {
+            return true;
+        }
+        At = End;
+    }
+    return false;
+}
+
 // NO_COLOR asks for the monochrome mapping: no cell in a colour, the menu
 // window's light-on-blue text in the terminal's own colours.
 TEST(TerminalTypes, NoColourGivesMonochrome) {
@@ -221,5 +252,11 @@ TEST(TerminalTypes, NoColourGivesMonochrome) {
             ASSERT_TRUE(Cell.DefaultForeground && Cell.DefaultBackground)
                 << "colour at " << Column << "," << Row << "\n" << ScreenDump(Session);
         }
+    // The menu window's light background is reverse video, its blanks too.
+    TypeText(Session, "H");
+    ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "[ Help ]"); }))
+        << ScreenDump(Session);
+    TypeText(Session, " ");
+    EXPECT_FALSE(ErasesInReverseVideo(Session.Output));
     EndAtMenu(Session);
 }
