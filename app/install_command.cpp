@@ -80,7 +80,11 @@ static bool ReadNumber(std::string_view Text, int16_t Smallest, int16_t Largest,
     return true;
 }
 
+// In either case, as the dialogue's Y/N questions take them.
 static bool ReadYesNo(std::string_view Text, uint8_t& Value, std::string& Problem) {
+    std::string Lower;
+    for (char Char : Text) Lower += static_cast<char>(Char >= 'A' && Char <= 'Z' ? Char - 'A' + 'a' : Char);
+    Text = Lower;
     if (Text == "yes" || Text == "y") {
         Value = 1;
         return true;

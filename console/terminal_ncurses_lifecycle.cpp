@@ -33,8 +33,14 @@ static bool StartModesKnown = false;
 static char FaultRestoreBytes[512];
 static std::size_t FaultRestoreLength = 0;
 
+// An unknown type of the xterm family (as terminals announce themselves over
+// ssh) runs as the common xterm, which every refusal also names as a way out.
+static constexpr char XtermStandIn[] = "xterm-256color";
+
 [[noreturn]] static void RefuseTerminal(const char* Type, const char* Reason) {
-    std::fprintf(stderr, "kivora: cannot run on terminal type \"%s\": %s\n", Type, Reason);
+    std::fprintf(stderr, "kivora: cannot run on terminal type \"%s\": %s; run it with a known type, for example: "
+                 "TERM=%s kivora\n",
+                 Type, Reason, XtermStandIn);
     std::exit(1);
 }
 
@@ -66,9 +72,7 @@ static const char* DescriptionRefusal() {
     std::exit(1);
 }
 
-// An unknown type of the xterm family (as terminals announce themselves over
-// ssh) runs as the common xterm; the user is told at exit.
-static constexpr char XtermStandIn[] = "xterm-256color";
+// The user is told at exit when the stand-in ran.
 static const char* StandInFor = nullptr;  // the type that was not known, while its stand-in runs
 
 static bool StartCurses(const char* Type) { return newterm(Type, stdout, stdin) != nullptr; }
@@ -93,12 +97,6 @@ static void TakeTerminal() {
         bool Unknown = Error == 0;
         if (Unknown && std::strncmp(Type, "xterm-", 6) == 0 && StartCurses(XtermStandIn)) {
             StandInFor = Type;
-        } else if (Unknown) {
-            std::fprintf(stderr,
-                         "kivora: cannot run on terminal type \"%s\": it is not in the terminal database; "
-                         "run it with a known type, for example: TERM=%s kivora\n",
-                         Type, XtermStandIn);
-            std::exit(1);
         } else {
             RefuseTerminal(Type, DatabaseRefusal(Error));
         }

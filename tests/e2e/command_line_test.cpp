@@ -518,6 +518,7 @@ const AnswerCase AnswerCases[] = {
     {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99"},
     {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5"}, 0, ""},
     {"NotYesOrNo", {"--naegele", "maybe"}, 64, "--naegele maybe: takes yes or no"},
+    {"YesInCapitals", {"--naegele", "YES", "--first-child", "No"}, 0, ""},
     {"NotADate", {"--lmp", "1991-02-30"}, 64, "takes a real day as YYYY-MM-DD"},
 };
 

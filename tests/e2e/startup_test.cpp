@@ -139,6 +139,10 @@ TEST_P(RefusedTerminal, EndsBeforeDrawing) {
     Options.Term = GetParam();
     TerminalSession Session;
     ExpectRefusalNaming(Session, Options, GetParam());
+    const std::vector<std::string> Errors = ErrorLines(Session);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("; run it with a known type, for example: TERM=xterm-256color kivora"), std::string::npos)
+        << Errors[0];
     EXPECT_EQ(Session.Output, "") << "nothing may reach the terminal";
     EXPECT_FALSE(Session.EverAlternateScreen);
     EXPECT_TRUE(DirectoryEntries(Session).empty()) << "the directory must stay empty";

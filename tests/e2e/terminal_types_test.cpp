@@ -106,7 +106,9 @@ TEST(TerminalTypes, HardCopyTerminalIsRefusedAsSuch) {
     ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
     ASSERT_TRUE(WaitForExit(Session)) << ScreenDump(Session);
     EXPECT_EQ(ExitCode(Session), 1) << DescribeEnding(Session);
-    EXPECT_EQ(ErrorLines(Session), std::vector<std::string>{"kivora: cannot run on terminal type \"lpr\": it is a hard-copy terminal"});
+    EXPECT_EQ(ErrorLines(Session), std::vector<std::string>{"kivora: cannot run on terminal type \"lpr\": it is a "
+                                                            "hard-copy terminal; run it with a known type, for "
+                                                            "example: TERM=xterm-256color kivora"});
     EXPECT_EQ(Session.Output, "");
     EXPECT_TRUE(DirectoryEntries(Session).empty());
 }
