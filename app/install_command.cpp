@@ -257,7 +257,11 @@ int RunInstallCommand(const InstallAnswers& Answers) {
     LoadPregnancyRecord();
     CurrentPregnancy = Record;
     SavePregnancyRecord(CurrentPregnancy);
-    SaveSettings();
+    // The dialogue cannot say so, but a command can: settings asked for
+    // and not kept would otherwise be lost without a word.
+    if (!SaveSettings())
+        std::fprintf(stderr, "kivora: warning: the settings were not saved: %s cannot be written\n",
+                     PathInWorkingDirectory(SettingsFileName).c_str());
     std::fputs(ReportFigureLines(CurrentPregnancy).c_str(), stdout);
     return SuccessExitCode;
 }

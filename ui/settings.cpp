@@ -203,15 +203,15 @@ static std::string SettingsFileText(const SettingsRecord& Record) {
 // user's settings lost, when the disk fills half-way; this way a failed save
 // keeps the previous file whole. Where the directory refuses that, the file
 // is rewritten in place (file_replacement.h says when).
-void SaveSettings() {
+bool SaveSettings() {
     // A file that could not be read at start-up, one the user may not both
     // read and write (a read-only file, or one the user may only write), or a
     // name that is no regular file (a directory, a FIFO, a device, a dangling
     // link) is a file that cannot be created: not saved, silently.
-    if (SettingsFileUnreadable) return;
+    if (SettingsFileUnreadable) return false;
     int Error = 0;
     int Old = OpenRegularFile(SettingsFileName, O_RDWR, Error);
-    if (Old < 0 && Error != ENOENT) return;
+    if (Old < 0 && Error != ENOENT) return false;
     const std::string Text = SettingsFileText(Settings);
     ReplaceResult Result = ReplaceFile(SettingsFileName, Old, Text, false, Error);
     if (Old >= 0) close(Old);
@@ -221,8 +221,10 @@ void SaveSettings() {
         RunTimeError("write", SettingsFileName, Error);
     case ReplaceResult::NotCreated:  // cannot be created: not saved, silently
     case ReplaceResult::NotRenamed:  // a directory of that name, say: not saved, silently
+        return false;
     case ReplaceResult::Replaced:
     case ReplaceResult::RewrittenInPlace:
-        return;
+        return true;
     }
+    return false;
 }

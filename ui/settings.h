@@ -47,5 +47,5 @@ bool ReadSettingsText(std::string_view Text, SettingsRecord& Record);
 // saved over afterwards.
 void LoadSettings();
 // Replaces Kivora.DEF with Settings. A file that cannot be created is silently
-// not saved; a write that fails afterwards is a run-time error.
-void SaveSettings();
+// not saved (false); a write that fails afterwards is a run-time error.
+bool SaveSettings();

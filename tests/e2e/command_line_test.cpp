@@ -456,6 +456,21 @@ TEST(CommandLineInstall, OptionLeftOutKeepsTheStoredValue) {
     EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), Settings);
 }
 
+// Settings that cannot be saved (a directory under the name) are not lost
+// without a word: the profile is saved and standard error says so.
+TEST(CommandLineInstall, SettingsThatCannotBeSavedAreReported) {
+    CommandDirectory Directory({{"kivora.dat", PregnancyFile(WorkedExampleProfile())}});
+    ASSERT_TRUE(std::filesystem::create_directory(Directory.Path + "/Kivora.DEF"));
+    CommandResult Result =
+        RunCommand(Directory.Path, {"install", "--first-child", "yes", "--top-margin", "9", "--date", "1991-03-04"});
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Err, "kivora: warning: the settings were not saved: " + Directory.Path +
+                              "/Kivora.DEF cannot be written\n");
+    ProfileFields Expected = WorkedExampleProfile();
+    Expected.FirstChild = 1;
+    EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), PregnancyFile(Expected));
+}
+
 struct UnusableCase {
     const char* Name;
     bool ProfileThere;
