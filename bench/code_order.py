@@ -54,7 +54,14 @@ def input_sections(map_path):
     return [s for s in sections if s[1] > s[0] and s[0] > 0]
 
 
-def executed_addresses(callgrind_file, binary):
+# Where valgrind loads a position-independent program. Valgrind knows the
+# program's code only within its .text section and gives the instructions of
+# .text.first (the section this script fills) as absolute addresses of an
+# unknown object ("???"): they are taken back to the file's own addresses.
+VALGRIND_PIE_BASE = 0x108000
+
+
+def executed_addresses(callgrind_file, binary, text_end):
     """Addresses of the instructions executed in binary, from callgrind --dump-instr=yes."""
     names = {}
     current = None
@@ -82,25 +89,27 @@ def executed_addresses(callgrind_file, binary):
             continue
         if current is not None and os.path.realpath(current) == binary:
             found.add(position)
+        elif current == "???" and VALGRIND_PIE_BASE <= position < VALGRIND_PIE_BASE + text_end:
+            found.add(position - VALGRIND_PIE_BASE)
     return found
 
 
 def pattern(name, origin):
-    """The linker script's input-section pattern for one section."""
-    if name != ".text":
-        return "*(%s)" % name
-    # A plain .text: the start files and members of libraries built without
-    # function sections; named by file (and archive member).
+    """The linker script's input-section pattern for one section, named with
+    its file (and archive member): a file's own static functions and
+    compiler clones (".isra", ".constprop") have the same section names in
+    every file that has them, and only the copy that runs belongs here."""
     member = re.match(r"^(?:.*/)?([^/(]+)\(([^)]+)\)$", origin)
     if member:
-        return "*%s:%s(.text)" % member.groups()
-    return "*%s(.text)" % os.path.basename(origin)
+        return "*%s:%s(%s)" % (member.group(1), member.group(2), name)
+    return "*%s(%s)" % (os.path.basename(origin), name)
 
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
     binary = os.path.realpath(os.path.join(build, "kivora"))
     sections = input_sections(os.path.join(build, "kivora.map"))
+    text_end = max(end for start, end, name, origin in sections)
     hot = {}
     runs = {}
     with tempfile.TemporaryDirectory() as work:
@@ -116,7 +125,7 @@ def main():
             if not entry.startswith("callgrind."):
                 continue
             seen = set()
-            for address in executed_addresses(os.path.join(work, entry), binary):
+            for address in executed_addresses(os.path.join(work, entry), binary, text_end):
                 for start, end, name, origin in sections:
                     if start <= address < end:
                         seen.add(pattern(name, origin))
@@ -131,6 +140,9 @@ def main():
                   "   text (written by bench/code_order.py; %d input sections, %d bytes). */\n"
                   % (len(hot), sum(hot.values())))
         out.write("SECTIONS\n{\n  .text.first :\n  {\n")
+        # The program's finaliser, called at every exit, would otherwise
+        # be alone at the far end of the text.
+        out.write("    KEEP (*(SORT_NONE(.fini)))\n")
         # What every session runs first, then what fewer of them do: a
         # session that runs less finds its code in fewer pages.
         for line in sorted(hot, key=lambda line: (-runs[line], line)):
