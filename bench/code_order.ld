@@ -1,5 +1,5 @@
 /* The code that runs in the benchmark's sessions, first in the program's
-   text (written by bench/code_order.py; 235 input sections, 111649 bytes). */
+   text (written by bench/code_order.py; 237 input sections, 112701 bytes). */
 SECTIONS
 {
   .text.first :
@@ -130,6 +130,7 @@ SECTIONS
     *terminal_ncurses_output.cpp.o(.text._Z14WriteFinalPagev)
     *terminal_ncurses_output.cpp.o(.text._Z15AppendGlyphTextRNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEh)
     *terminal_ncurses_output.cpp.o(.text._Z16GiveTerminalBackv)
+    *terminal_ncurses_output.cpp.o(.text._Z17SendWithParameterPKci)
     *terminal_ncurses_output.cpp.o(.text._Z19FlushTerminalOutputv)
     *terminal_ncurses_output.cpp.o(.text._Z19ForgetShownTerminalv)
     *terminal_ncurses_output.cpp.o(.text._Z19LearnTerminalOutputv)
@@ -142,6 +143,7 @@ SECTIONS
     *terminal_ncurses_output.cpp.o(.text._ZL19PutToStandardOutputi)
     *terminal_ncurses_output.cpp.o(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
     *terminal_ncurses_output.cpp.o(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEED2Ev)
+    *terminal_ncurses_output.cpp.o(.text.__tcf_0)
     *terminal_ncurses_output.cpp.o(.text.startup._GLOBAL__sub_I_terminal_ncurses_output.cpp)
     *libkivora_calendar.a:date_format.cpp.o(.text._Z11TodaySerialv)
     *libkivora_calendar.a:date_serial.cpp.o(.text._Z10IsLeapYears)
