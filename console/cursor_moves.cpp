@@ -24,24 +24,23 @@ static std::string Expanded(const CursorTerminal& Terminal, const char* String, 
     return Terminal.Expand(String, ParameterCount, First, Second);
 }
 
-// The shorter of Count single steps and one counted move; false when the terminal has neither.
+// The shorter of Count single steps and one counted move (the steps when
+// they are as short); false when the terminal has neither. The steps are
+// weighed by their length and written out only when they are chosen.
 static bool StepMove(const CursorTerminal& Terminal, const char* One, const char* Many, int Count,
                      std::string& Move) {
     if (Count == 0) return true;
-    std::string Best;
-    bool Found = false;
-    if (One) {
-        std::string Step = Expanded(Terminal, One);
-        for (int Index = 0; Index < Count; ++Index) Best += Step;
-        Found = true;
-    }
+    if (!One && !Many) return false;
+    std::string Step = One ? Expanded(Terminal, One) : std::string();
     if (Many) {
         std::string Counted = Expanded(Terminal, Many, 1, Count);
-        if (!Found || Counted.size() < Best.size()) Best = Counted;
-        Found = true;
+        if (!One || Counted.size() < Step.size() * static_cast<std::size_t>(Count)) {
+            Move += Counted;
+            return true;
+        }
     }
-    Move += Best;
-    return Found;
+    for (int Index = 0; Index < Count; ++Index) Move += Step;
+    return true;
 }
 
 // From a known place to the target: rows first, then columns (or the column's address).

@@ -99,7 +99,7 @@ static void DrawRow(int PageRow, int Row) {
             continue;
         }
         if (Erasable && Blanks >= 8 && Terminal.EraseCharacters) {
-            SendString(tiparm(Terminal.EraseCharacters, Blanks));
+            SendWithParameter(Terminal.EraseCharacters, Blanks);
             Column += Blanks;
             continue;
         }

@@ -7,6 +7,7 @@
 // terminal is collected in TerminalOutput and written once per update.
 // Terminal rows and columns are 0-based; the cell page's are 1-based.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,13 +64,39 @@ void FlushTerminalOutput() {
     TerminalOutput.clear();
 }
 
-// The cursor-move module expands parameterised strings through this.
+// The cursor-move module expands parameterised strings through this. It
+// weighs every way of making each move, so the same few strings come back
+// with the same parameters again and again; tiparm and tputs cost many times
+// a look-up, so each expansion is kept in a small table (a slot per string
+// and parameters, the newest kept where two meet). The description's strings
+// stay where they are for the whole run.
+struct KeptExpansion {
+    const char* String = nullptr;
+    int ParameterCount = 0;
+    int First = 0;
+    int Second = 0;
+    std::string Bytes;
+};
+static KeptExpansion KeptExpansions[128];
+
 static std::string ExpandString(const char* String, int ParameterCount, int First, int Second) {
+    auto Key = reinterpret_cast<std::uintptr_t>(String) >> 3;
+    Key = Key * 31 + static_cast<std::uintptr_t>(ParameterCount);
+    Key = Key * 131 + static_cast<std::uintptr_t>(First);
+    Key = Key * 137 + static_cast<std::uintptr_t>(Second);
+    KeptExpansion& Kept = KeptExpansions[Key % (sizeof KeptExpansions / sizeof KeptExpansions[0])];
+    if (Kept.String == String && Kept.ParameterCount == ParameterCount && Kept.First == First &&
+        Kept.Second == Second)
+        return Kept.Bytes;
     std::size_t Mark = TerminalOutput.size();
     SendString(ParameterCount == 0 ? String : ParameterCount == 1 ? tiparm(String, First) : tiparm(String, First, Second));
-    std::string Bytes = TerminalOutput.substr(Mark);
+    Kept = {String, ParameterCount, First, Second, TerminalOutput.substr(Mark)};
     TerminalOutput.resize(Mark);
-    return Bytes;
+    return Kept.Bytes;
+}
+
+void SendWithParameter(const char* String, int Parameter) {
+    if (String) TerminalOutput += ExpandString(String, 1, Parameter, 0);
 }
 
 // A line feed moves down one row only while the terminal driver leaves it
@@ -188,9 +215,9 @@ void SetPen(uint8_t Attr) {
     if (Want.Blink && !Have.Blink) SendString(Terminal.BlinkOn);
     if (Want.Reverse && !Have.Reverse) SendString(Terminal.ReverseOn);
     if (Want.Foreground >= 0 && Want.Foreground != Have.Foreground)
-        SendString(tiparm(Terminal.ForegroundColour, Want.Foreground));
+        SendWithParameter(Terminal.ForegroundColour, Want.Foreground);
     if (Want.Background >= 0 && Want.Background != Have.Background)
-        SendString(tiparm(Terminal.BackgroundColour, Want.Background));
+        SendWithParameter(Terminal.BackgroundColour, Want.Background);
     Shown.PenAttr = Attr;
 }
 

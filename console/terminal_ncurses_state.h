@@ -83,6 +83,9 @@ inline constexpr char BracketedPasteOff[] = "\033[?2004l";
 const char* TerminalString(const char* Name);
 // Adds a terminal string (padding expanded) to TerminalOutput; null adds nothing.
 void SendString(const char* String);
+// A string with one parameter filled in, sent: each string and parameter is
+// expanded once (the cursor moves keep their expansions the same way).
+void SendWithParameter(const char* String, int Parameter);
 // Writes TerminalOutput to the terminal and empties it.
 void FlushTerminalOutput();
 // Reads the output strings and the locale's glyphs from the description.
