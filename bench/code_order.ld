@@ -1,5 +1,5 @@
 /* The code that runs in the benchmark's sessions, first in the program's
-   text (written by bench/code_order.py; 237 input sections, 112701 bytes). */
+   text (written by bench/code_order.py; 239 input sections, 112706 bytes). */
 SECTIONS
 {
   .text.first :
@@ -137,10 +137,12 @@ SECTIONS
     *terminal_ncurses_output.cpp.o(.text._Z19SetCursorVisibilityi)
     *terminal_ncurses_output.cpp.o(.text._Z5PenOfh)
     *terminal_ncurses_output.cpp.o(.text._Z6SetPenh)
+    *terminal_ncurses_output.cpp.o(.text._Z7GlyphOfh)
     *terminal_ncurses_output.cpp.o(.text._Z9SendGlyphh)
     *terminal_ncurses_output.cpp.o(.text._ZL12ExpandStringPKciii)
     *terminal_ncurses_output.cpp.o(.text._ZL14AppendToOutputi)
     *terminal_ncurses_output.cpp.o(.text._ZL19PutToStandardOutputi)
+    *terminal_ncurses_output.cpp.o(.text._ZL9ExpansionPKciii)
     *terminal_ncurses_output.cpp.o(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
     *terminal_ncurses_output.cpp.o(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEED2Ev)
     *terminal_ncurses_output.cpp.o(.text.__tcf_0)

@@ -62,7 +62,7 @@ static bool GapIsCheap(int PageRow, int Row, int Column) {
         int Offset = CellOffset(Column + Gap + 1, PageRow + 1);
         if (!CellShown(Offset, CellOffset(Column + Gap + 1, Row + 1))) return Gap > 0;
         uint8_t Char = ScreenPage[Offset];
-        if (ScreenPage[Offset + 1] != Shown.PenAttr || Terminal.Glyphs[Char].Length == 0 || CodePage437Glyphs[Char] >= 0x80)
+        if (ScreenPage[Offset + 1] != Shown.PenAttr || GlyphOf(Char).Length == 0 || CodePage437Glyphs[Char] >= 0x80)
             return false;
     }
     return false;

@@ -37,7 +37,7 @@ static bool IsFunctionKey(PcKey Key) {
 // names ESC O P to S as Num Lock, / * -); then the keypad's keys as the
 // description names them, the keypad's usual ones, the description's other
 // keys, and the common sequences it may not list.
-void LearnTerminalKeys() {
+static void LearnKeys() {
     ForgetLearnedKeySequences();
     for (const KeyCapability& Key : KeyCapabilities)
         if (const char* Sequence = TerminalString(Key.Capability); Sequence && IsFunctionKey(Key.Key))
@@ -52,6 +52,11 @@ void LearnTerminalKeys() {
     for (const KeySequence& Key : TerminalKeySequences) LearnKeySequence(Key.Sequence, Key.Key);
     Input.EscapeDelay = EscapeDelayFrom(std::getenv("ESCDELAY"));
     Input.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    Input.KeysLearned = true;
+}
+
+void LearnTerminalKeys() {
+    Input.KeysLearned = false;
     Input.Bytes.clear();
 }
 
@@ -129,6 +134,7 @@ static bool TakeKeys() {
 
 void BackendFetchKeys(bool Wait) {
     if (!Session.Started) return;
+    if (!Input.KeysLearned) LearnKeys();
     using Clock = std::chrono::steady_clock;
     bool GotKey = false;
     int QuickFailures = 0;

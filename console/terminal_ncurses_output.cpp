@@ -7,7 +7,6 @@
 // terminal is collected in TerminalOutput and written once per update.
 // Terminal rows and columns are 0-based; the cell page's are 1-based.
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,31 +66,46 @@ void FlushTerminalOutput() {
 // The cursor-move module expands parameterised strings through this. It
 // weighs every way of making each move, so the same few strings come back
 // with the same parameters again and again; tiparm and tputs cost many times
-// a look-up, so each expansion is kept in a small table (a slot per string
-// and parameters, the newest kept where two meet). The description's strings
-// stay where they are for the whole run.
+// a look-up, so each expansion with at most one parameter is kept, in a table
+// with a slot for each string and parameter (the newest kept where two
+// meet). The absolute address (two parameters) goes to a different cell at
+// nearly every move and is not kept. The description's strings stay where
+// they are for the whole run; they are told apart by the order they were
+// first asked for, so that the table fills the same way at every run.
 struct KeptExpansion {
-    const char* String = nullptr;
+    int String = -1;
     int ParameterCount = 0;
-    int First = 0;
-    int Second = 0;
+    int Parameter = 0;
     std::string Bytes;
 };
-static KeptExpansion KeptExpansions[128];
+static KeptExpansion KeptExpansions[256];
+static const char* KeptStrings[16];
+static int KeptStringCount = 0;
 
-static std::string ExpandString(const char* String, int ParameterCount, int First, int Second) {
-    auto Key = reinterpret_cast<std::uintptr_t>(String) >> 3;
-    Key = Key * 31 + static_cast<std::uintptr_t>(ParameterCount);
-    Key = Key * 131 + static_cast<std::uintptr_t>(First);
-    Key = Key * 137 + static_cast<std::uintptr_t>(Second);
-    KeptExpansion& Kept = KeptExpansions[Key % (sizeof KeptExpansions / sizeof KeptExpansions[0])];
-    if (Kept.String == String && Kept.ParameterCount == ParameterCount && Kept.First == First &&
-        Kept.Second == Second)
-        return Kept.Bytes;
+static int KeptStringNumber(const char* String) {
+    for (int Number = 0; Number < KeptStringCount; ++Number)
+        if (KeptStrings[Number] == String) return Number;
+    if (KeptStringCount == static_cast<int>(sizeof KeptStrings / sizeof KeptStrings[0])) return -1;
+    KeptStrings[KeptStringCount] = String;
+    return KeptStringCount++;
+}
+
+static std::string Expansion(const char* String, int ParameterCount, int First, int Second) {
     std::size_t Mark = TerminalOutput.size();
     SendString(ParameterCount == 0 ? String : ParameterCount == 1 ? tiparm(String, First) : tiparm(String, First, Second));
-    Kept = {String, ParameterCount, First, Second, TerminalOutput.substr(Mark)};
+    std::string Bytes = TerminalOutput.substr(Mark);
     TerminalOutput.resize(Mark);
+    return Bytes;
+}
+
+static std::string ExpandString(const char* String, int ParameterCount, int First, int Second) {
+    int Number = ParameterCount <= 1 ? KeptStringNumber(String) : -1;
+    if (Number < 0) return Expansion(String, ParameterCount, First, Second);
+    int Parameter = ParameterCount == 1 ? First : 0;
+    auto Slot = static_cast<unsigned>(Number * 61 + Parameter) % (sizeof KeptExpansions / sizeof KeptExpansions[0]);
+    KeptExpansion& Kept = KeptExpansions[Slot];
+    if (Kept.String != Number || Kept.ParameterCount != ParameterCount || Kept.Parameter != Parameter)
+        Kept = {Number, ParameterCount, Parameter, Expansion(String, ParameterCount, First, Second)};
     return Kept.Bytes;
 }
 
@@ -124,15 +138,22 @@ static void LearnCursorMoves() {
 }
 
 // Which glyphs the locale can encode, each one column wide, and their bytes;
-// the rest are drawn as look-alikes.
+// the rest are drawn as look-alikes. A page uses a few dozen of the 256, so
+// each is asked of the locale when it is first drawn.
 static void LearnGlyphs() {
-    for (int Byte = 0; Byte < 256; ++Byte) {
+    for (EncodedGlyph& Encoded : Terminal.Glyphs) Encoded.Learned = false;
+}
+
+const EncodedGlyph& GlyphOf(uint8_t Byte) {
+    EncodedGlyph& Encoded = Terminal.Glyphs[Byte];
+    if (!Encoded.Learned) {
         wchar_t Glyph = static_cast<wchar_t>(CodePage437Glyphs[Byte]);
-        EncodedGlyph& Encoded = Terminal.Glyphs[Byte];
         std::mbstate_t State{};
         std::size_t Length = std::wcrtomb(Encoded.Bytes, Glyph, &State);
         Encoded.Length = Length != static_cast<std::size_t>(-1) && wcwidth(Glyph) == 1 ? static_cast<uint8_t>(Length) : 0;
+        Encoded.Learned = true;
     }
+    return Encoded;
 }
 
 void LearnTerminalOutput() {
@@ -228,7 +249,7 @@ void ResetPen() {
 }
 
 void AppendGlyphText(std::string& Text, uint8_t Char) {
-    const EncodedGlyph& Encoded = Terminal.Glyphs[Char];
+    const EncodedGlyph& Encoded = GlyphOf(Char);
     if (Encoded.Length > 0)
         Text.append(Encoded.Bytes, Encoded.Length);
     else
@@ -236,7 +257,7 @@ void AppendGlyphText(std::string& Text, uint8_t Char) {
 }
 
 void SendGlyph(uint8_t Char) {
-    char LineDrawing = Terminal.Glyphs[Char].Length > 0 ? 0 : CodePage437LookAlikes[Char].LineDrawing;
+    char LineDrawing = GlyphOf(Char).Length > 0 ? 0 : CodePage437LookAlikes[Char].LineDrawing;
     char Shape = LineDrawing ? Terminal.LineDrawingChars[static_cast<unsigned char>(LineDrawing)] : 0;
     if (Shape != 0) {
         if (!Shown.LineDrawing) SendString(Terminal.LineDrawingOn);

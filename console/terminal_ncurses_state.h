@@ -14,10 +14,12 @@
 #include "console/cursor_moves.h"
 
 // A code page 437 byte in the locale's encoding; Length 0 where the locale
-// cannot show its glyph in one column (a look-alike stands in).
+// cannot show its glyph in one column (a look-alike stands in). Each is
+// learned when it is first drawn.
 struct EncodedGlyph {
     char Bytes[MB_LEN_MAX];
     uint8_t Length;
+    bool Learned;
 };
 
 // What the terminal can do: its description's strings (null where it lacks
@@ -60,6 +62,7 @@ struct PendingInput {
     std::chrono::steady_clock::time_point Deadline;  // when the waiting bytes stop waiting
     int EscapeDelay = 0;                             // milliseconds
     bool Utf8 = false;
+    bool KeysLearned = false;  // the sequences, delay and encoding below are learned at the first read
 };
 
 // Whether the back end holds the terminal.
@@ -111,6 +114,8 @@ void ResetPen();
 void AppendGlyphText(std::string& Text, uint8_t Char);
 // A byte at the cursor: its glyph, the line-drawing set's piece or a look-alike.
 void SendGlyph(uint8_t Char);
+// A code page 437 byte in the locale's encoding (learned at its first use).
+const EncodedGlyph& GlyphOf(uint8_t Byte);
 // Moves the terminal's cursor by the shortest way and tracks it.
 void MoveCursorTo(int Row, int Column);
 // Sets the cursor's shape: 0 hidden, 1 normal, 2 block.
@@ -122,5 +127,6 @@ void GiveTerminalBack();
 void WriteFinalPage();
 
 // ---- input (terminal_ncurses_input.cpp) ----
-// Learns the key sequences, the Esc delay and the input encoding.
+// Learns the key sequences, the Esc delay and the input encoding at the next
+// read of keys (none is read before the first page is shown).
 void LearnTerminalKeys();
