@@ -69,7 +69,7 @@ def check_layers(root, sources, faults):
                 faults.append(f"{name}: includes \"{target}\", which does not exist")
                 continue
             target_module = target.split("/", 1)[0]
-            if target_module != module and target_module not in ALLOWED.get(module, set()):
+            if target_module != module and target_module not in ALLOWED[module]:
                 faults.append(f"{name}: includes \"{target}\": {module} may not use {target_module}")
             if topic(target) != topic(name):
                 edges[topic(name)].add(topic(target))
@@ -118,7 +118,8 @@ def strongly_connected(edges):
 
 
 def one_circle(edges, component):
-    # A shortest way round from the component's first member back to it.
+    # A shortest way round from the component's first member back to it;
+    # every member of a strongly connected component lies on one.
     members = set(component)
     start = component[0]
     previous = {start: None}
@@ -134,7 +135,6 @@ def one_circle(edges, component):
             if child in members and child not in previous:
                 previous[child] = node
                 queue.append(child)
-    return component
 
 
 def check_circles(edges, faults):

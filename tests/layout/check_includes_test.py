@@ -49,6 +49,11 @@ CASES = [
         "report/report_text_output.cpp": '#include "report/report_body.h"\n',
         "report/report_body.cpp": '#include "report/report_device.h"\n',
     }, GOOD_CMAKE, ["include circle: report/report_body -> report/report_device -> report/report_text_output -> report/report_body"]),
+    ("two circles through one topic name all three", {
+        "ui/a.h": "", "ui/b.h": "", "ui/c.h": "",
+        "ui/a.cpp": '#include "ui/b.h"\n#include "ui/c.h"\n',
+        "ui/b.cpp": '#include "ui/a.h"\n', "ui/c.cpp": '#include "ui/a.h"\n',
+    }, GOOD_CMAKE, ["include circle: ui/a -> ui/b -> ui/a (tangled together: ui/a, ui/b, ui/c)"]),
     ("an include in a comment does not count", {
         "system/number_text.cpp": '// #include "app/program.h"\n/* #include "ui/settings.h" */\n',
     }, GOOD_CMAKE, []),
@@ -58,6 +63,7 @@ CASES = [
     ("an include of a file that is not there", {
         "ui/settings.cpp": '#include "ui/setings.h"\n',
     }, GOOD_CMAKE, ["ui/settings.cpp: includes \"ui/setings.h\", which does not exist"]),
+    ("a folder with no module sources", {"tests/x.cpp": ""}, GOOD_CMAKE, ["no sources found"]),
     ("libraries that link each other", {"system/x.h": ""},
      GOOD_CMAKE.replace("kivora_profile profile kivora_calendar", "kivora_profile profile kivora_report kivora_calendar")
      + "# target_link_libraries(kivora_console PUBLIC kivora_ui) is only a comment\n"
