@@ -6,6 +6,7 @@
 
 #include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
+#include "calendar/date_style.h"
 #include "console/cell_screen.h"
 #include "ui/key_waits.h"
 #include "ui/message_window.h"

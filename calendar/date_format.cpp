@@ -4,6 +4,7 @@
 
 #include "calendar/date_names.h"
 #include "calendar/date_parse.h"
+#include "calendar/date_style.h"
 #include "calendar/real48.h"
 #include "system/system_date.h"
 

@@ -1,14 +1,11 @@
 // Dates as text in the current date style (short: 01/15/91, long:
 // January 15,1991), weekday names, and today's date from the system date.
-// Formatting is done in the style of calendar/date_style.h, which comes with
-// this header.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "calendar/date_serial.h"
-#include "calendar/date_style.h"
 
 // The parts of the last formatted date (at most 9 characters each).
 extern std::string YearText, MonthText, DayText;

@@ -9,6 +9,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_parse.h"
+#include "calendar/date_style.h"
 #include "console/cell_screen.h"
 #include "profile/installation_screens.h"
 #include "profile/pregnancy_start.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calendar/date_format.h"
+#include "calendar/date_style.h"
 #include "calendar/real48.h"
 #include "console/cell_screen.h"
 #include "profile/gestational_age.h"

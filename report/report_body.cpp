@@ -6,6 +6,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_serial.h"
+#include "calendar/date_style.h"
 #include "calendar/real48.h"
 #include "report/month_text.h"
 #include "report/report_device.h"

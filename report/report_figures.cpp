@@ -2,6 +2,7 @@
 #include "report/report_figures.h"
 
 #include "calendar/date_format.h"
+#include "calendar/date_style.h"
 #include "profile/gestational_age.h"
 
 ReportFiguresRecord ReportFigures = {};

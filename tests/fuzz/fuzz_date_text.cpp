@@ -7,6 +7,7 @@
 #include "calendar/date_format.h"
 #include "calendar/date_parse.h"
 #include "calendar/date_serial.h"
+#include "calendar/date_style.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     std::string_view Text(reinterpret_cast<const char*>(Data), Size);

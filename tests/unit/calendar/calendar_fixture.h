@@ -3,8 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "calendar/date_format.h"
 #include "calendar/date_serial.h"
+#include "calendar/date_style.h"
 #include "system/system_date.h"
 
 class CalendarTest : public testing::Test {

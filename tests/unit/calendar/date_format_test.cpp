@@ -6,6 +6,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_parse.h"
+#include "calendar/date_style.h"
 #include "calendar_fixture.h"
 #include "system/system_date.h"
 

@@ -9,6 +9,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_serial.h"
+#include "calendar/date_style.h"
 #include "calendar/real48.h"
 #include "calendar_fixture.h"
 

@@ -2,6 +2,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_serial.h"
+#include "calendar/date_style.h"
 #include "profile/gestational_age.h"
 
 TEST(GestationalAge, CompletesTheMissingDateAndCountsFromTheStart) {

@@ -7,6 +7,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_serial.h"
+#include "calendar/date_style.h"
 #include "system/system_date.h"
 #include "console/terminal_headless.h"
 #include "profile/installation.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/date_format.h"
+#include "calendar/date_style.h"
 #include "console/cell_screen.h"
 #include "system/printer_capture.h"
 #include "system/system_date.h"
