@@ -3,7 +3,6 @@
 #include "report/report_calendar.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "calendar/date_serial.h"
