@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "app/exit_statuses.h"
+#include "calendar/ascii_case.h"
 #include "calendar/iso_date.h"
 #include "calendar/date_format.h"
 #include "console/code_page_437.h"
@@ -82,14 +83,14 @@ static bool ReadNumber(std::string_view Text, int16_t Smallest, int16_t Largest,
 
 // In either case, as the dialogue's Y/N questions take them.
 static bool ReadYesNo(std::string_view Text, uint8_t& Value, std::string& Problem) {
-    std::string Lower;
-    for (char Char : Text) Lower += static_cast<char>(Char >= 'A' && Char <= 'Z' ? Char - 'A' + 'a' : Char);
-    Text = Lower;
-    if (Text == "yes" || Text == "y") {
+    std::string Upper;
+    for (char Char : Text) Upper += static_cast<char>(AsciiUpperCase(static_cast<uint8_t>(Char)));
+    Text = Upper;
+    if (Text == "YES" || Text == "Y") {
         Value = 1;
         return true;
     }
-    if (Text == "no" || Text == "n") {
+    if (Text == "NO" || Text == "N") {
         Value = 0;
         return true;
     }

@@ -1,6 +1,7 @@
 // Upper case for the letters a to z only, as month names are compared and
-// menu and halt answers are read. Locale-free on purpose: every other byte,
-// the code page 437 letters among them, stays as it is.
+// menu keys, halt answers and yes or no answers are read. Locale-free on
+// purpose: every other byte, the code page 437 letters among them, stays as
+// it is.
 #pragma once
 #include <cstdint>
 

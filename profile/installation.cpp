@@ -4,9 +4,9 @@
 // questions end, and both files are saved at the end in every case.
 #include "profile/installation.h"
 
-#include <cctype>
 #include <string>
 
+#include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
 #include "calendar/date_parse.h"
 #include "calendar/date_style.h"
@@ -67,7 +67,7 @@ static void AskYesNo(const InstallationScreen& Screen, uint8_t& Answer) {
     OpenScreen(Screen, Text);
     Text.resize(1);
     EditUntilDone(Text, Screen.FieldWidth);
-    char First = Text.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(Text[0])));
+    char First = Text.empty() ? ' ' : static_cast<char>(AsciiUpperCase(static_cast<uint8_t>(Text[0])));
     if (First == 'Y') Answer = 1;
     if (First == 'N') Answer = 0;
     RestoreScreen();
