@@ -41,7 +41,6 @@ bool ReadPregnancyFile(PregnancyRecord& Record) { return ReadRecordFile(Record, 
 // empty. A name that holds no regular file is one where the file cannot be
 // created.
 void LoadPregnancyRecord() {
-    RemoveLeftoverTemporaryFiles(PregnancyFileName);
     // Twice at most: a file that appears between the look and the creation is read after all.
     for (int Try = 0; Try < 2; ++Try) {
         int Error = 0;
