@@ -19,6 +19,7 @@
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_text_output.h"
+#include "system/file_replacement.h"
 #include "system/working_directory.h"
 #include "ui/settings.h"
 
@@ -251,6 +252,7 @@ int RunInstallCommand(const InstallAnswers& Answers) {
         return NoUsableProfileExitCode;
     }
     WarnAboutDates(Record);
+    RemoveLeftoverTemporaryFiles({SettingsFileName, PregnancyFileName});
     LoadSettings();
     ApplySettingsAnswers(Answers, Settings);
     // The file as the full-screen program's start-up leaves it (created

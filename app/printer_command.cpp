@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/exit_statuses.h"
+#include "system/file_replacement.h"
 #include "system/printer.h"
 #include "report/printer_codes.h"
 #include "ui/settings.h"
@@ -144,6 +145,7 @@ static std::string NotReady(const PrinterSetup& Setup) {
 int RunPrinterCommand() {
     struct stat Info;
     const bool SettingsFound = stat(SettingsFileName, &Info) == 0;
+    RemoveLeftoverTemporaryFiles({SettingsFileName});
     LoadSettings();
     const PrinterSetup Setup = DescribePrinterSetup();
     if (!Setup.LibraryFound) {

@@ -10,6 +10,7 @@
 #include "app/main_menu.h"
 #include "app/set_today.h"
 #include "console/cell_screen.h"
+#include "system/file_replacement.h"
 #include "system/printer.h"
 #include "console/run_time_error.h"
 #include "system/system_date.h"
@@ -21,6 +22,7 @@
 #include "report/report_device.h"
 #include "ui/interface_services.h"
 #include "ui/key_waits.h"
+#include "ui/settings.h"
 
 uint16_t StartYear = 0;
 uint16_t StartMonth = 0;
@@ -68,6 +70,8 @@ void RunProgram() {
     BackendStart();
     ResetCellScreen();
     StartPrinterPort();
+    // What killed saves left beside either file, in one pass over the directory.
+    RemoveLeftoverTemporaryFiles({SettingsFileName, PregnancyFileName});
     StartInterfaceServices();
     StartProfile();
 

@@ -79,7 +79,7 @@ SECTIONS
     *libkivora_system.a:file_replacement.cpp.o(.text._Z15OpenRegularFilePKciRi)
     *libkivora_system.a:file_replacement.cpp.o(.text._Z17IsTemporaryNameOfSt17basic_string_viewIcSt11char_traitsIcEES2_)
     *libkivora_system.a:file_replacement.cpp.o(.text._Z17ReplacementTargetB5cxx11PKcRi)
-    *libkivora_system.a:file_replacement.cpp.o(.text._Z28RemoveLeftoverTemporaryFilesPKc)
+    *libkivora_system.a:file_replacement.cpp.o(.text._Z28RemoveLeftoverTemporaryFilesSt16initializer_listIPKcE)
     *libkivora_system.a:file_replacement.cpp.o(.text._ZL11DirectoryOfRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *libkivora_system.a:file_system_calls.cpp.o(.text._ZL8OpenFilePKcij)
     *libkivora_system.a:printer_text_job.cpp.o(.text._Z22SetPrinterCharacterSetRK19PrinterCharacterSet)

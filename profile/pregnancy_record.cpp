@@ -21,19 +21,16 @@ PregnancyRecord DefaultPregnancyRecord() {
     return Record;
 }
 
-// Opened with OpenMode, the file gives a whole record or false. Only a regular
-// file is read: a FIFO, a device, a directory or a link that leads nowhere
-// counts as a file that cannot be opened.
-static bool ReadRecordFile(PregnancyRecord& Record, int OpenMode) {
+// Only a regular file is read: a FIFO, a device, a directory or a link that
+// leads nowhere counts as a file that cannot be opened.
+bool ReadPregnancyFile(PregnancyRecord& Record) {
     int Error = 0;
-    int File = OpenRegularFile(PregnancyFileName, OpenMode, Error);
+    int File = OpenRegularFile(PregnancyFileName, O_RDONLY, Error);
     if (File < 0) return false;
     bool Loaded = ReadAt(File, &Record, sizeof Record, 0) == static_cast<long>(sizeof Record);
     close(File);
     return Loaded;
 }
-
-bool ReadPregnancyFile(PregnancyRecord& Record) { return ReadRecordFile(Record, O_RDONLY); }
 
 // A file that exists is never emptied or replaced here: one that cannot be
 // opened for reading and writing, or cannot be read, stops the program with
@@ -41,7 +38,6 @@ bool ReadPregnancyFile(PregnancyRecord& Record) { return ReadRecordFile(Record, 
 // empty. A name that holds no regular file is one where the file cannot be
 // created.
 void LoadPregnancyRecord() {
-    RemoveLeftoverTemporaryFiles(PregnancyFileName);
     // Twice at most: a file that appears between the look and the creation is read after all.
     for (int Try = 0; Try < 2; ++Try) {
         int Error = 0;

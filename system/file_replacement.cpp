@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -385,13 +386,8 @@ bool RewriteInPlace(int File, std::string_view Head, bool KeepRest, int& Error) 
     return true;
 }
 
-void RemoveLeftoverTemporaryFiles(const char* Name) {
-    int Error = 0;
-    std::string Target = ReplacementTarget(Name, Error);
-    if (Target.empty()) return;
-    const std::string Base = BaseNameOf(Target);
-    int Directory = FileCalls.Open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (Directory < 0) return;
+// Removes the leftovers named after any of Bases in the open Directory.
+static void RemoveLeftoversIn(int Directory, const std::vector<std::string>& Bases) {
     DIR* Listing = fdopendir(Directory);
     if (!Listing) {
         FileCalls.Close(Directory);
@@ -399,7 +395,9 @@ void RemoveLeftoverTemporaryFiles(const char* Name) {
     }
     std::vector<std::string> Candidates;
     while (const dirent* Entry = readdir(Listing))
-        if (IsTemporaryNameOf(Entry->d_name, Base)) Candidates.push_back(Entry->d_name);
+        if (std::any_of(Bases.begin(), Bases.end(),
+                        [&](const std::string& Base) { return IsTemporaryNameOf(Entry->d_name, Base); }))
+            Candidates.push_back(Entry->d_name);
     const time_t Now = std::time(nullptr);
     for (const std::string& Candidate : Candidates) {
         // Looked at without following a link: only a regular file of ours,
@@ -410,4 +408,18 @@ void RemoveLeftoverTemporaryFiles(const char* Name) {
         FileCalls.UnlinkAt(Directory, Candidate.c_str(), 0);
     }
     closedir(Listing);  // closes Directory too
+}
+
+void RemoveLeftoverTemporaryFiles(std::initializer_list<const char*> Names) {
+    // Each directory is read once, for every file in it.
+    std::map<std::string, std::vector<std::string>> BasesByDirectory;
+    for (const char* Name : Names) {
+        int Error = 0;
+        std::string Target = ReplacementTarget(Name, Error);
+        if (!Target.empty()) BasesByDirectory[DirectoryOf(Target)].push_back(BaseNameOf(Target));
+    }
+    for (const auto& [Directory, Bases] : BasesByDirectory) {
+        int Opened = FileCalls.Open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (Opened >= 0) RemoveLeftoversIn(Opened, Bases);
+    }
 }

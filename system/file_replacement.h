@@ -14,6 +14,7 @@
 // old file is rewritten in place instead (see ReplaceFile).
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -85,8 +86,10 @@ ReplaceResult ReplaceFile(const char* Name, int OldFile, std::string_view Head, 
 bool RewriteInPlace(int File, std::string_view Head, bool KeepRest, int& Error);
 
 // A save killed between creating its temporary file and renaming it leaves
-// that file behind. Removes, beside the file Name is (or links to), every
-// regular file whose name is exactly such a temporary name, that belongs to
-// this user and that nobody has written to for LeftoverSeconds; nothing else.
+// that file behind. Removes, beside each file Names holds (or the file it
+// links to), every regular file whose name is exactly such a temporary name,
+// that belongs to this user and that nobody has written to for
+// LeftoverSeconds; nothing else. A directory is read once, however many of
+// the files are in it.
 inline constexpr long LeftoverSeconds = 10 * 60;
-void RemoveLeftoverTemporaryFiles(const char* Name);
+void RemoveLeftoverTemporaryFiles(std::initializer_list<const char*> Names);

@@ -251,7 +251,7 @@ FieldKeyResult HandleFieldKey(FieldBuffer& Field, bool& Insert, uint8_t Key, boo
 
 void HandlePastedFieldKey(FieldBuffer& Field, bool Insert, uint8_t Char, bool StartsPaste) {
     if (StartsPaste) Field.PasteFilled = Field.PasteDropped = false;
-    if (Field.Position < 1 || Field.Position > Field.Width) ClampFieldPosition(Field);
+    ClampFieldPosition(Field);
     bool Typable = Char >= KeySpace && Char != 127;
     if (!Typable || Field.PasteFilled) {
         if (!Field.PasteDropped) Beep(Field);

@@ -70,7 +70,7 @@ static int16_t EditKeys(FieldBuffer& Field, const FieldPlace& Place, uint8_t Col
         uint8_t Key = ReadKeyOrPasted(Source);
         if (Source != KeySource::Typed) {
             HandlePastedFieldKey(Field, InsertMode, Key, Source == KeySource::PasteStart);
-            DrawFieldText(Place, Field.Cells, Colour);
+            DrawFieldText(Place, ShownCells(Field, Longer), Colour);
             continue;
         }
         bool Extended = Key == 0;

@@ -178,7 +178,6 @@ static SettingsFileState ReadSettingsFile(std::string& Text) {
 }
 
 void LoadSettings() {
-    RemoveLeftoverTemporaryFiles(SettingsFileName);
     std::string Text;
     SettingsRecord Record = DefaultSettings();
     SettingsFileState State = ReadSettingsFile(Text);

@@ -431,3 +431,43 @@ TEST_P(FaultySteps, OldFileOrWholeNewOneAndNothingLeftBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, FaultySteps, testing::ValuesIn(FaultCases), NamedAfterCase());
+
+// ---------------------------------------------------------------------------
+// Leftovers of killed saves: only this user's regular files of exactly the
+// temporary pattern, old enough, go; the directory both files share is read
+// once for the two of them.
+
+namespace {
+int DirectoryOpens = 0;
+
+int CountingOpen(const char* Path, int Flags, mode_t Mode) {
+    if (Flags & O_DIRECTORY) ++DirectoryOpens;
+    return RealFileSystemCalls.Open(Path, Flags, Mode);
+}
+
+void Leftover(const char* Name, int Minutes) {
+    WriteFileBytes(Name, "left over");
+    const time_t Then = time(nullptr) - Minutes * 60;
+    struct timespec Times[2] = {{Then, 0}, {Then, 0}};
+    utimensat(AT_FDCWD, Name, Times, AT_SYMLINK_NOFOLLOW);
+}
+}  // namespace
+
+TEST(LeftoverTemporaryFiles, OldOnesOfBothFilesGoInOneReadOfTheirDirectory) {
+    TempDirectory Directory;
+    WriteFileBytes("a", "a");
+    Leftover("a.tmp-Stale123", 11);
+    Leftover("b.tmp-Stale456", 60);  // b itself need not exist
+    Leftover("a.tmp-Fresh123", 1);
+    Leftover("a.tmp-Stale12", 11);
+    Leftover("a.tmp-Stale123.old", 11);
+    Leftover("c.tmp-Stale123", 11);  // another file's
+    mkdir("b.tmp-Directo", 0755);
+    DirectoryOpens = 0;
+    FileCalls.Open = CountingOpen;
+    RemoveLeftoverTemporaryFiles({"a", "b"});
+    FileCalls = RealFileSystemCalls;
+    EXPECT_EQ(DirectoryOpens, 1);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"a", "a.tmp-Fresh123", "a.tmp-Stale12", "a.tmp-Stale123.old",
+                                                "b.tmp-Directo", "c.tmp-Stale123"}));
+}

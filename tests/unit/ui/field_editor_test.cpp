@@ -102,6 +102,20 @@ TEST_F(FieldEditorTest, LongerValueIsMarkedUntilEdited) {
     EXPECT_EQ(ScreenRowText(6, 12, 14), "170");
 }
 
+// A paste that types nothing (line ends only) changes no cell: the mark stays
+// until the edit ends, and the whole value is kept.
+TEST_F(FieldEditorTest, PasteThatTypesNothingKeepsTheMark) {
+    HeadlessPaste("\r\n");
+    HeadlessKeys("\r");
+    std::string Value = "Elizabeth";
+    int16_t ExitKey = -1;
+    EditField(Value, 5, ExitKey);
+    EXPECT_EQ(Value, "Elizabeth");
+    ASSERT_FALSE(HeadlessWaitPages.empty());
+    EXPECT_EQ(PageRowText(HeadlessWaitPages.back(), 6, 12, 16), "Eliz\xAF");  // as Enter is read
+    EXPECT_EQ(ScreenRowText(6, 12, 16), "Eliz\xAF");
+}
+
 TEST_F(FieldEditorTest, NumberFieldIsDrawnFromItsFirstCell) {
     HeadlessKeys("\r");
     int16_t Value = 5, ExitKey = -1;
