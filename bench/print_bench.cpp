@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "console/code_page_437.h"
-#include "system/printer.h"
 #include "system/printer_text_job.h"
 #include "tests/e2e/report_scenario.h"
 #include "tests/e2e/terminal_harness.h"
@@ -163,12 +162,7 @@ static std::string ReadWholeFile(const std::string& Path) {
 
 int main(int argc, char** argv) {
     // The same characters as the program's text jobs, so that lp gets the same text.
-    PrinterCharacterSet Characters;
-    for (int Byte = 0; Byte < 256; ++Byte) {
-        Characters.Glyphs[Byte] = CodePage437Glyphs[Byte];
-        Characters.LookAlikes[Byte] = CodePage437LookAlikes[Byte].Ascii;
-    }
-    SetPrinterCharacterSet(Characters);
+    GiveCodePage437ToPrinter();
     int Runs = 15;
     std::string Program = KIVORA_BINARY;
     for (int Index = 1; Index < argc; ++Index) {

@@ -4,6 +4,8 @@
 // its first byte and the glyphs.
 #include "console/code_page_437.h"
 
+#include "system/printer.h"
+
 const char32_t CodePage437Glyphs[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00  ☺☻♥♦♣♠•
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08 ◘○◙♂♀♪♫☼
@@ -114,4 +116,13 @@ std::string CodePage437ToUtf8(std::string_view Text) {
     Result.reserve(Text.size());
     for (char Char : Text) AppendUtf8(Result, CodePage437Glyphs[static_cast<uint8_t>(Char)]);
     return Result;
+}
+
+void GiveCodePage437ToPrinter() {
+    PrinterCharacterSet Characters;
+    for (int Byte = 0; Byte < 256; ++Byte) {
+        Characters.Glyphs[Byte] = CodePage437Glyphs[Byte];
+        Characters.LookAlikes[Byte] = CodePage437LookAlikes[Byte].Ascii;
+    }
+    SetPrinterCharacterSet(Characters);
 }

@@ -28,3 +28,7 @@ extern const CodePage437LookAlike CodePage437LookAlikes[256];
 
 // The text as UTF-8: every byte becomes its glyph.
 std::string CodePage437ToUtf8(std::string_view Text);
+
+// Hands these glyphs and their ASCII look-alikes to the printer, whose text
+// jobs then print every byte as the screen shows it.
+void GiveCodePage437ToPrinter();

@@ -24,12 +24,7 @@ static const char FormFeedLine[] = "\f\r\n";
 void StartPrinterPort() {
     PrinterPort.Open = true;
     // The printer's text jobs print the report's characters as the screen shows them.
-    PrinterCharacterSet Characters;
-    for (int Byte = 0; Byte < 256; ++Byte) {
-        Characters.Glyphs[Byte] = CodePage437Glyphs[Byte];
-        Characters.LookAlikes[Byte] = CodePage437LookAlikes[Byte].Ascii;
-    }
-    SetPrinterCharacterSet(Characters);
+    GiveCodePage437ToPrinter();
 }
 
 void OpenReportDevice(ReportDestination Destination) {

@@ -86,7 +86,6 @@ http_t* ConnectToPrintServer(std::chrono::milliseconds TimeLimit) {
 }
 
 std::string PrintServerName() {
-    Cups.SetServer(nullptr);
     std::string Name = Cups.Server();
     if (Name.empty() || Name.front() == '/') return Name;
     return Name + ":" + std::to_string(Cups.Port());

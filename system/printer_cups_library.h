@@ -65,8 +65,9 @@ bool ServerTimeRanOut();
 // (errno set) when no server takes it. The settings are read anew each time,
 // so a change of CUPS_SERVER or client.conf is seen.
 http_t* ConnectToPrintServer(std::chrono::milliseconds TimeLimit);
-// The server the settings name, as the user would write it: a socket's path,
-// or the host and its port.
+// The server the last connection went to, as the user would write it: a
+// socket's path, or the host and its port. libcups holds it from then, so
+// the settings are not read again.
 std::string PrintServerName();
 
 // The values of an attribute as text, several joined with commas; and those

@@ -30,17 +30,11 @@ static PrinterSetup ReadyFilterQueue() {
     return Setup;
 }
 
-// A ready queue changed by Change.
-template <typename Change>
-static PrinterSetup Changed(Change How) {
-    PrinterSetup Setup = ReadyFilterQueue();
-    How(Setup);
-    return Setup;
-}
+static void AsItIs(PrinterSetup&) {}
 
 struct CheckCase {
     const char* Name;
-    PrinterSetup (*Setup)();
+    void (*Change)(PrinterSetup& Setup);  // what differs from a ready filter queue
     std::string Codes;  // "" : no Kivora.DEF at all
     int ExitStatus;
     std::vector<std::string> Says;
@@ -72,7 +66,8 @@ TEST_P(PrinterCheck, SaysWhatPrintingWouldDo) {
     if (!Case.Codes.empty())
         WriteFileBytes("Kivora.DEF", "10\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n" + Case.Codes + "\r\n3\r\n");
     ResetCapturedPrinter();
-    CapturedPrinterSetup = Case.Setup();
+    CapturedPrinterSetup = ReadyFilterQueue();
+    Case.Change(CapturedPrinterSetup);
     testing::internal::CaptureStdout();
     const int Status = RunPrinterCommand();
     const std::string Output = testing::internal::GetCapturedStdout();
@@ -88,133 +83,107 @@ TEST_P(PrinterCheck, SaysWhatPrintingWouldDo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterCheck,
     testing::Values(
-        CheckCase{"FilterQueueReady", ReadyFilterQueue, std::string(60, ' '), 0,
+        CheckCase{"FilterQueueReady", AsItIs, std::string(60, ' '), 0,
                   {"Print server: /run/cups/cups.sock (from the built-in default, the local",
                    "Queue:        office (from the environment variable PRINTER)",
                    "State:        idle, accepting jobs", "through the spooler's", "no printer control codes",
                    "Ready:"}},
-        CheckCase{"NoSettingsFile", ReadyFilterQueue, "", 0, {"no Kivora.DEF here: default settings", "Ready:"}},
-        CheckCase{"CodesGoRaw", ReadyFilterQueue, "27,18" + std::string(55, ' '), 0,
+        CheckCase{"NoSettingsFile", AsItIs, "", 0, {"no Kivora.DEF here: default settings", "Ready:"}},
+        CheckCase{"CodesGoRaw", AsItIs, "27,18" + std::string(55, ' '), 0,
                   {"sent raw", "(27,18)", "clear the codes", "Ready:"}},
         CheckCase{"RawQueue",
-                  [] {
-                      PrinterSetup Setup = ReadyFilterQueue();
+                  [](PrinterSetup& Setup) {
                       Setup.Kind = PrinterQueueKind::Raw;
                       Setup.MakeAndModel = "Local Raw Printer";
-                      return Setup;
                   },
                   std::string(60, ' '), 0, {"sent raw", "takes raw data only: Local Raw Printer", "Ready:"}},
         CheckCase{"StoppedQueue",
-                  [] {
-                      PrinterSetup Setup = ReadyFilterQueue();
+                  [](PrinterSetup& Setup) {
                       Setup.QueueState = "stopped";
                       Setup.StateMessage = "Filter failed";
                       Setup.Status = PrinterIoError;
-                      return Setup;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode,
                   {"State:        stopped", "Filter failed", "is stopped.", "cupsenable office."}},
         CheckCase{"OutOfPaper",
-                  [] {
-                      PrinterSetup Setup = ReadyFilterQueue();
+                  [](PrinterSetup& Setup) {
                       Setup.StateReasons = "media-empty-error";
                       Setup.Status = PrinterOutOfPaper;
-                      return Setup;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode, {"(media-empty-error)", "out of paper"}},
         CheckCase{"UnknownQueue",
-                  [] {
-                      PrinterSetup Setup = ReadyFilterQueue();
+                  [](PrinterSetup& Setup) {
                       Setup.QueueFound = false;
                       Setup.Queue = "gone";
-                      return Setup;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode, {"the queue gone (from the environment variable PRINTER) is not known"}},
         CheckCase{"NoDefaultQueue",
-                  [] {
-                      PrinterSetup Setup = ReadyFilterQueue();
+                  [](PrinterSetup& Setup) {
                       Setup.QueueFound = false;
                       Setup.Queue.clear();
-                      return Setup;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode, {"no default queue", "lpoptions -d"}},
         CheckCase{"NoServer",
-                  [] {
-                      PrinterSetup Setup = ReadyFilterQueue();
+                  [](PrinterSetup& Setup) {
                       Setup.ServerAnswers = false;
-                      return Setup;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode, {"no print server answers", "CUPS_SERVER"}},
         CheckCase{"RejectingButNotStopped",
-                  [] {
-                      return Changed([](PrinterSetup& Setup) {
-                          Setup.Accepting = false;
-                          Setup.Status = PrinterIoError;
-                      });
+                  [](PrinterSetup& Setup) {
+                      Setup.Accepting = false;
+                      Setup.Status = PrinterIoError;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode,
                   {"idle, rejecting jobs", "the queue rejects jobs.", "again with cupsaccept office."}},
         CheckCase{"DriverlessWithCodes",
-                  [] { return Changed([](PrinterSetup& Setup) { Setup.Kind = PrinterQueueKind::Driverless; }); },
+                  [](PrinterSetup& Setup) { Setup.Kind = PrinterQueueKind::Driverless; },
                   "27,18" + std::string(55, ' '), 0,
                   {"without the printer control codes (27,18)", "not sent to this queue",
                    "takes PDF or raster images", "Ready:"}},
         CheckCase{"NoTextConversion",
-                  [] {
-                      return Changed([](PrinterSetup& Setup) {
-                          Setup.Kind = PrinterQueueKind::NoTextConversion;
-                          Setup.Status = PrinterIoError;
-                      });
+                  [](PrinterSetup& Setup) {
+                      Setup.Kind = PrinterQueueKind::NoTextConversion;
+                      Setup.Status = PrinterIoError;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode,
                   {"Not ready:", "no filter that turns plain text", "apt install cups-filters"}},
         CheckCase{"RawQueueToAnIppPrinter",
-                  [] {
-                      return Changed([](PrinterSetup& Setup) {
-                          Setup.Kind = PrinterQueueKind::RawToDriverless;
-                          Setup.DeviceUri = "ipp://printer.local/ipp/print";
-                          Setup.Status = PrinterIoError;
-                      });
+                  [](PrinterSetup& Setup) {
+                      Setup.Kind = PrinterQueueKind::RawToDriverless;
+                      Setup.DeviceUri = "ipp://printer.local/ipp/print";
+                      Setup.Status = PrinterIoError;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode,
                   {"Not ready:", "(ipp://printer.local/ipp/print)", "-m everywhere"}},
         CheckCase{"TextOnly",
-                  [] {
-                      return Changed([](PrinterSetup& Setup) {
-                          Setup.Kind = PrinterQueueKind::TextOnly;
-                          Setup.Encoding = "ASCII";
-                      });
+                  [](PrinterSetup& Setup) {
+                      Setup.Kind = PrinterQueueKind::TextOnly;
+                      Setup.Encoding = "ASCII";
                   },
                   std::string(60, ' '), 0, {"text-only printer", "at most 80 columns", "(ASCII)", "Ready:"}},
         CheckCase{"HoldsNewJobs",
-                  [] {
-                      return Changed([](PrinterSetup& Setup) {
-                          Setup.HoldsJobs = "indefinite";
-                          Setup.Status = PrinterIoError;
-                      });
+                  [](PrinterSetup& Setup) {
+                      Setup.HoldsJobs = "indefinite";
+                      Setup.Status = PrinterIoError;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode, {"Not ready:", "holds every new job (job-hold-until indefinite)"}},
         CheckCase{"OurJobWaitsOnASilentPrinter",
-                  [] {
-                      return Changed([](PrinterSetup& Setup) {
-                          Setup.StuckJob = 12;
-                          Setup.StuckJobWords = "job-printing; the server says: The printer may not exist";
-                          Setup.Status = PrinterTimeOut;
-                      });
+                  [](PrinterSetup& Setup) {
+                      Setup.StuckJob = 12;
+                      Setup.StuckJobWords = "job-printing; the server says: The printer may not exist";
+                      Setup.Status = PrinterTimeOut;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode,
                   {"Not ready:", "a Kivora job (12) still waits", "The printer may not exist", "cancel 12"}},
         CheckCase{"SavedOptions",
-                  [] { return Changed([](PrinterSetup& Setup) { Setup.SavedOptions = "media=A4"; }); },
+                  [](PrinterSetup& Setup) { Setup.SavedOptions = "media=A4"; },
                   std::string(60, ' '), 0, {"Options:      media=A4", "Ready:"}},
         CheckCase{"SilentServer",
-                  [] {
-                      return Changed([](PrinterSetup& Setup) {
-                          Setup.Server = "127.0.0.1:8631";
-                          Setup.ServerAnswers = false;
-                          Setup.ServerSilent = true;
-                      });
+                  [](PrinterSetup& Setup) {
+                      Setup.Server = "127.0.0.1:8631";
+                      Setup.ServerAnswers = false;
+                      Setup.ServerSilent = true;
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode, {"127.0.0.1:8631", "took the connection but does not answer"}},
-        CheckCase{"NoLibrary", [] { return PrinterSetup{}; }, std::string(60, ' '), PrinterNotReadyExitCode, {"libcups"}}),
+        CheckCase{"NoLibrary", [](PrinterSetup& Setup) { Setup = {}; }, std::string(60, ' '), PrinterNotReadyExitCode, {"libcups"}}),
     NamedAfterCase());

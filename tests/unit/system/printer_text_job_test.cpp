@@ -7,19 +7,8 @@
 #include <string>
 
 #include "console/code_page_437.h"
-#include "system/printer.h"
 #include "system/printer_text_job.h"
 #include "tests/case_names.h"
-
-// The program's character set, as start-up hands it to the printer.
-static void UseCodePage437() {
-    PrinterCharacterSet Characters;
-    for (int Byte = 0; Byte < 256; ++Byte) {
-        Characters.Glyphs[Byte] = CodePage437Glyphs[Byte];
-        Characters.LookAlikes[Byte] = CodePage437LookAlikes[Byte].Ascii;
-    }
-    SetPrinterCharacterSet(Characters);
-}
 
 struct TextCase {
     const char* Name;
@@ -33,7 +22,7 @@ static void PrintTo(const TextCase& Case, std::ostream* Stream) { *Stream << Cas
 class TextJobText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TextJobText, BecomesPlainText) {
-    UseCodePage437();
+    GiveCodePage437ToPrinter();
     TextPrinterJob Job = MakeTextPrinterJob(GetParam().Bytes);
     EXPECT_EQ(Job.Text, GetParam().Text);
     EXPECT_EQ(Job.Printable, GetParam().Printable);
@@ -132,7 +121,7 @@ TEST(TextJobFit, MarginsTooLargeForASheetAreReduced) {
 }
 
 TEST(TextJobFit, ATextOnlyPrinterGetsWhatItsEncodingHas) {
-    UseCodePage437();
+    GiveCodePage437ToPrinter();
     struct EncodingCase {
         const char* Encoding;
         std::string Text;
