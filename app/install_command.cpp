@@ -11,8 +11,9 @@
 #include <type_traits>
 
 #include "app/exit_statuses.h"
-#include "calendar/iso_date.h"
+#include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
+#include "calendar/iso_date.h"
 #include "console/code_page_437.h"
 #include "profile/installation.h"
 #include "profile/pregnancy_record.h"
@@ -82,14 +83,13 @@ static bool ReadNumber(std::string_view Text, int16_t Smallest, int16_t Largest,
 
 // In either case, as the dialogue's Y/N questions take them.
 static bool ReadYesNo(std::string_view Text, uint8_t& Value, std::string& Problem) {
-    std::string Lower;
-    for (char Char : Text) Lower += static_cast<char>(Char >= 'A' && Char <= 'Z' ? Char - 'A' + 'a' : Char);
-    Text = Lower;
-    if (Text == "yes" || Text == "y") {
+    std::string Upper;
+    for (char Char : Text) Upper += static_cast<char>(AsciiUpperCase(static_cast<uint8_t>(Char)));
+    if (Upper == "YES" || Upper == "Y") {
         Value = 1;
         return true;
     }
-    if (Text == "no" || Text == "n") {
+    if (Upper == "NO" || Upper == "N") {
         Value = 0;
         return true;
     }
