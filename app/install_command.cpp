@@ -5,7 +5,6 @@
 // an exit status instead of a notice to read.
 #include "app/install_command.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -24,8 +23,6 @@
 
 // The widths of the dialogue's fields that limit what an answer may hold.
 static constexpr std::size_t PrinterCodesFieldWidth = 60;
-// LMP-equivalent dates further apart than this are questioned.
-static constexpr double IncongruentDays = 10;
 
 // The Unicode characters of a UTF-8 text as code page 437 bytes, as the
 // keyboard turns typed characters into them; false for a text that is not
@@ -216,10 +213,8 @@ static void WarnAboutDates(const PregnancyRecord& Record) {
     if (!CycleLengthIsUsual(Record.CycleLength))
         std::fprintf(stderr, "kivora: warning: %d-day cycles are unusual; the cycle length is kept as given.\n",
                      Record.CycleLength);
-    if (Record.StartBasis != BasisBoth) return;
-    double Difference = std::fabs(
-        DaysBetween(EstimatePregnancyStart(Record, BasisConception), EstimatePregnancyStart(Record, BasisLmp)));
-    if (Difference > IncongruentDays)
+    double Difference = IncongruentDatesDays(Record);
+    if (Difference > 0)
         std::fprintf(stderr,
                      "kivora: warning: the LMP date and the conception date disagree by %.0f days, so one of them "
                      "is probably wrong; Kivora averages them. If one is definitely wrong, remove it "
