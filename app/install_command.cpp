@@ -15,14 +15,12 @@
 #include "calendar/iso_date.h"
 #include "console/code_page_437.h"
 #include "profile/installation.h"
+#include "profile/installation_screens.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_text_output.h"
 #include "system/working_directory.h"
 #include "ui/settings.h"
-
-// The widths of the dialogue's fields that limit what an answer may hold.
-static constexpr std::size_t PrinterCodesFieldWidth = 60;
 
 // The Unicode characters of a UTF-8 text as code page 437 bytes, as the
 // keyboard turns typed characters into them; false for a text that is not
@@ -139,12 +137,13 @@ bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAns
         std::string Bytes;
         if (!Utf8ToCodePage437(Value, Bytes, Problem)) return false;
         if (Name == "printer-codes") {
-            if (Bytes.size() > PrinterCodesFieldWidth) {
-                Problem = "holds more than the field's " + std::to_string(PrinterCodesFieldWidth) + " characters";
+            const auto Width = static_cast<std::size_t>(PrinterCodesScreen.FieldWidth);
+            if (Bytes.size() > Width) {
+                Problem = "holds more than the field's " + std::to_string(Width) + " characters";
                 return false;
             }
             // The field gives its text back blank-padded to its width.
-            Answers.PrinterCodes = Bytes + std::string(PrinterCodesFieldWidth - Bytes.size(), ' ');
+            Answers.PrinterCodes = Bytes + std::string(Width - Bytes.size(), ' ');
             return true;
         }
         while (!Bytes.empty() && Bytes.back() == ' ') Bytes.pop_back();
