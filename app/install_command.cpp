@@ -177,13 +177,7 @@ bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAns
 static void ApplyProfileAnswers(const InstallAnswers& Answers, PregnancyRecord& Record) {
     if (Answers.MotherName) SetMotherName(Record, *Answers.MotherName);
     if (Answers.LmpDate) SetRecordDate(Record.LmpDate, *Answers.LmpDate);
-    if (Answers.CycleLength) {
-        // The dialogue's cycle field writes its 16-bit entry over the cycle
-        // length and the byte after it.
-        auto Entry = static_cast<uint16_t>(*Answers.CycleLength);
-        Record.CycleLength = static_cast<uint8_t>(Entry & 0xFF);
-        Record.Reserved92[0] = static_cast<uint8_t>(Entry >> 8);
-    }
+    if (Answers.CycleLength) StoreCycleEntry(Record, *Answers.CycleLength);
     if (Record.CycleLength == 0) Record.CycleLength = DefaultPregnancyRecord().CycleLength;
     if (Answers.ConceptionDate) SetRecordDate(Record.ConceptionDate, *Answers.ConceptionDate);
     if (Answers.FirstChild) Record.FirstChild = *Answers.FirstChild;
