@@ -5,28 +5,23 @@
 // an exit status instead of a notice to read.
 #include "app/install_command.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <type_traits>
 
 #include "app/exit_statuses.h"
 #include "calendar/ascii_case.h"
-#include "calendar/iso_date.h"
 #include "calendar/date_format.h"
+#include "calendar/iso_date.h"
 #include "console/code_page_437.h"
 #include "profile/installation.h"
+#include "profile/installation_screens.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_text_output.h"
 #include "system/file_replacement.h"
 #include "system/working_directory.h"
 #include "ui/settings.h"
-
-// The widths of the dialogue's fields that limit what an answer may hold.
-static constexpr std::size_t PrinterCodesFieldWidth = 60;
-// LMP-equivalent dates further apart than this are questioned.
-static constexpr double IncongruentDays = 10;
 
 // The Unicode characters of a UTF-8 text as code page 437 bytes, as the
 // keyboard turns typed characters into them; false for a text that is not
@@ -86,12 +81,11 @@ static bool ReadNumber(std::string_view Text, int16_t Smallest, int16_t Largest,
 static bool ReadYesNo(std::string_view Text, uint8_t& Value, std::string& Problem) {
     std::string Upper;
     for (char Char : Text) Upper += static_cast<char>(AsciiUpperCase(static_cast<uint8_t>(Char)));
-    Text = Upper;
-    if (Text == "YES" || Text == "Y") {
+    if (Upper == "YES" || Upper == "Y") {
         Value = 1;
         return true;
     }
-    if (Text == "NO" || Text == "N") {
+    if (Upper == "NO" || Upper == "N") {
         Value = 0;
         return true;
     }
@@ -144,12 +138,13 @@ bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAns
         std::string Bytes;
         if (!Utf8ToCodePage437(Value, Bytes, Problem)) return false;
         if (Name == "printer-codes") {
-            if (Bytes.size() > PrinterCodesFieldWidth) {
-                Problem = "holds more than the field's " + std::to_string(PrinterCodesFieldWidth) + " characters";
+            const auto Width = static_cast<std::size_t>(PrinterCodesScreen.FieldWidth);
+            if (Bytes.size() > Width) {
+                Problem = "holds more than the field's " + std::to_string(Width) + " characters";
                 return false;
             }
             // The field gives its text back blank-padded to its width.
-            Answers.PrinterCodes = Bytes + std::string(PrinterCodesFieldWidth - Bytes.size(), ' ');
+            Answers.PrinterCodes = Bytes + std::string(Width - Bytes.size(), ' ');
             return true;
         }
         while (!Bytes.empty() && Bytes.back() == ' ') Bytes.pop_back();
@@ -183,13 +178,7 @@ bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAns
 static void ApplyProfileAnswers(const InstallAnswers& Answers, PregnancyRecord& Record) {
     if (Answers.MotherName) SetMotherName(Record, *Answers.MotherName);
     if (Answers.LmpDate) SetRecordDate(Record.LmpDate, *Answers.LmpDate);
-    if (Answers.CycleLength) {
-        // The dialogue's cycle field writes its 16-bit entry over the cycle
-        // length and the byte after it.
-        auto Entry = static_cast<uint16_t>(*Answers.CycleLength);
-        Record.CycleLength = static_cast<uint8_t>(Entry & 0xFF);
-        Record.Reserved92[0] = static_cast<uint8_t>(Entry >> 8);
-    }
+    if (Answers.CycleLength) StoreCycleEntry(Record, *Answers.CycleLength);
     if (Record.CycleLength == 0) Record.CycleLength = DefaultPregnancyRecord().CycleLength;
     if (Answers.ConceptionDate) SetRecordDate(Record.ConceptionDate, *Answers.ConceptionDate);
     if (Answers.FirstChild) Record.FirstChild = *Answers.FirstChild;
@@ -218,10 +207,8 @@ static void WarnAboutDates(const PregnancyRecord& Record) {
     if (!CycleLengthIsUsual(Record.CycleLength))
         std::fprintf(stderr, "kivora: warning: %d-day cycles are unusual; the cycle length is kept as given.\n",
                      Record.CycleLength);
-    if (Record.StartBasis != BasisBoth) return;
-    double Difference = std::fabs(
-        DaysBetween(EstimatePregnancyStart(Record, BasisConception), EstimatePregnancyStart(Record, BasisLmp)));
-    if (Difference > IncongruentDays)
+    double Difference = IncongruentDatesDays(Record);
+    if (Difference > 0)
         std::fprintf(stderr,
                      "kivora: warning: the LMP date and the conception date disagree by %.0f days, so one of them "
                      "is probably wrong; Kivora averages them. If one is definitely wrong, remove it "

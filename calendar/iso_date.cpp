@@ -17,8 +17,6 @@ static int Number(std::string_view Digits) {
     return Value;
 }
 
-static bool IsGregorianLeapYear(int Year) { return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0; }
-
 bool ReadIsoDate(std::string_view Text, int& Year, int& Month, int& Day) {
     if (Text.size() != 10 || Text[4] != '-' || Text[7] != '-' || !IsDigits(Text.substr(0, 4)) ||
         !IsDigits(Text.substr(5, 2)) || !IsDigits(Text.substr(8, 2)))
@@ -28,12 +26,12 @@ bool ReadIsoDate(std::string_view Text, int& Year, int& Month, int& Day) {
     Month = Number(Text.substr(5, 2));
     Day = Number(Text.substr(8, 2));
     if (Year < 1 || Month < 1 || Month > 12 || Day < 1) return false;
-    int Length = MonthLengths[Month - 1] + (Month == 2 && IsGregorianLeapYear(Year) ? 1 : 0);
+    int Length = MonthLengths[Month - 1] + (Month == 2 && IsLeapYear(static_cast<int16_t>(Year)) ? 1 : 0);
     return Day <= Length;
 }
 
 DateSerial IsoDateSerial(int Year, int Month, int Day) {
-    int DayOfYear = DaysBeforeMonth[Month - 1] + Day + (Month > 2 && IsGregorianLeapYear(Year) ? 1 : 0);
+    int DayOfYear = DaysBeforeMonth[Month - 1] + Day + (Month > 2 && IsLeapYear(static_cast<int16_t>(Year)) ? 1 : 0);
     return Year * 1000.0 + DayOfYear;
 }
 

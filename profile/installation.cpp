@@ -89,10 +89,14 @@ void EditCycleLength(PregnancyRecord& Record) {
     // byte after it; only the low byte is the cycle length.
     int16_t Entry = static_cast<int16_t>(Record.CycleLength | (Record.Reserved92[0] << 8));
     EditUntilDone(Entry, CycleLengthScreen.FieldWidth);
+    StoreCycleEntry(Record, Entry);
+    RestoreScreen();
+}
+
+void StoreCycleEntry(PregnancyRecord& Record, int16_t Entry) {
     uint16_t Stored = static_cast<uint16_t>(Entry);
     Record.CycleLength = static_cast<uint8_t>(Stored & 0xFF);
     Record.Reserved92[0] = static_cast<uint8_t>(Stored >> 8);
-    RestoreScreen();
 }
 
 bool CycleLengthIsUsual(uint8_t Days) { return Days >= ShortestUsualCycle && Days <= LongestUsualCycle; }

@@ -10,6 +10,9 @@
 void RunInstallation();
 // The cycle-length question, shown only when the record has a valid LMP date.
 void EditCycleLength(PregnancyRecord& Record);
+// Stores the cycle question's 16-bit entry as its field does: over the
+// cycle-length byte and the byte after it.
+void StoreCycleEntry(PregnancyRecord& Record, int16_t Entry);
 // A cycle length the installation takes without questioning it (18 to 42 days).
 bool CycleLengthIsUsual(uint8_t Days);
 // Saves the settings under the "Installation Completed" window and waits for a key.

@@ -152,6 +152,13 @@ static void ShowIncongruentDatesWarning(const PregnancyRecord& Record, double Di
     WaitForKey();
 }
 
+double IncongruentDatesDays(const PregnancyRecord& Record) {
+    if (Record.StartBasis != BasisBoth) return 0;
+    double Difference = std::fabs(
+        DaysBetween(EstimatePregnancyStart(Record, BasisConception), EstimatePregnancyStart(Record, BasisLmp)));
+    return Difference > IncongruentDays ? Difference : 0;
+}
+
 bool CheckDateConsistency() {
     bool Resolved = ResolvePregnancyStart(CurrentPregnancy);
     if (!Resolved || !PregnancyStartIsUsable(RecordDate(CurrentPregnancy.PregnancyStart))) {
@@ -160,10 +167,7 @@ bool CheckDateConsistency() {
         InstallExitKey = 0;
         return false;
     }
-    if (CurrentPregnancy.StartBasis == BasisBoth) {
-        double Difference = std::fabs(DaysBetween(EstimatePregnancyStart(CurrentPregnancy, BasisConception),
-                                                  EstimatePregnancyStart(CurrentPregnancy, BasisLmp)));
-        if (Difference > IncongruentDays) ShowIncongruentDatesWarning(CurrentPregnancy, Difference);
-    }
+    double Difference = IncongruentDatesDays(CurrentPregnancy);
+    if (Difference > 0) ShowIncongruentDatesWarning(CurrentPregnancy, Difference);
     return true;
 }

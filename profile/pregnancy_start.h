@@ -19,6 +19,10 @@ bool ResolvePregnancyStart(PregnancyRecord& Record);
 // Today is the start day or at most 320 days after it. Selects the short
 // date style.
 bool PregnancyStartIsUsable(DateSerial Start);
+// When the start rests on both dates (StartBasis BasisBoth) and the
+// LMP-equivalent dates from each lie more than ten days apart, how many days
+// apart they lie; 0 otherwise.
+double IncongruentDatesDays(const PregnancyRecord& Record);
 // Resolves the start of the program-wide profile. Unusable dates: a notice,
 // the profile saved at once, InstallExitKey 0 to end the installation, and
 // false. Both dates given and more than ten days apart: a warning.
