@@ -30,11 +30,11 @@
 static_assert(FitPageWidth == ScreenWidth && FitPageHeight == ScreenHeight && FitPageBytes == ScreenPageBytes);
 
 static uint8_t CharOf(const uint8_t (&Page)[ScreenPageBytes], int Column, int Row) {
-    return Page[((Row - 1) * ScreenWidth + (Column - 1)) * 2];
+    return Page[CellOffset(Column, Row)];
 }
 
 static uint8_t AttrOf(const uint8_t (&Page)[ScreenPageBytes], int Column, int Row) {
-    return Page[((Row - 1) * ScreenWidth + (Column - 1)) * 2 + 1];
+    return Page[CellOffset(Column, Row) + 1];
 }
 
 static int BackgroundOf(uint8_t Attr) { return (Attr >> 4) & 7; }

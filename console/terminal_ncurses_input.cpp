@@ -31,6 +31,16 @@ static bool IsFunctionKey(PcKey Key) {
     return Key.Action == KeyAction::Extended && Key.Code >= ScanF1 && Key.Code < ScanF1 + 10;
 }
 
+// The description's keys and the common sequences it may not list: only
+// the function keys, or only the others.
+static void LearnKeyGroup(bool FunctionKeys) {
+    for (const KeyCapability& Key : KeyCapabilities)
+        if (IsFunctionKey(Key.Key) == FunctionKeys)
+            if (const char* Sequence = TerminalString(Key.Capability)) LearnKeySequence(Sequence, Key.Key);
+    for (const KeySequence& Key : TerminalKeySequences)
+        if (IsFunctionKey(Key.Key) == FunctionKeys) LearnKeySequence(Key.Sequence, Key.Key);
+}
+
 // The key sequences, the first learned for a string of bytes winning: the
 // function keys (the description's and the common ones), so that a sequence
 // a description also names as a keypad key stays the function key (PuTTY's
@@ -39,17 +49,11 @@ static bool IsFunctionKey(PcKey Key) {
 // keys, and the common sequences it may not list.
 static void LearnKeys() {
     ForgetLearnedKeySequences();
-    for (const KeyCapability& Key : KeyCapabilities)
-        if (const char* Sequence = TerminalString(Key.Capability); Sequence && IsFunctionKey(Key.Key))
-            LearnKeySequence(Sequence, Key.Key);
-    for (const KeySequence& Key : TerminalKeySequences)
-        if (IsFunctionKey(Key.Key)) LearnKeySequence(Key.Sequence, Key.Key);
+    LearnKeyGroup(true);
     for (const KeyCapability& Key : KeypadCapabilities)
         if (const char* Sequence = TerminalString(Key.Capability)) LearnKeySequence(Sequence, Key.Key);
     for (const KeySequence& Key : KeypadSequences) LearnKeySequence(Key.Sequence, Key.Key);
-    for (const KeyCapability& Key : KeyCapabilities)
-        if (const char* Sequence = TerminalString(Key.Capability)) LearnKeySequence(Sequence, Key.Key);
-    for (const KeySequence& Key : TerminalKeySequences) LearnKeySequence(Key.Sequence, Key.Key);
+    LearnKeyGroup(false);
     Input.EscapeDelay = EscapeDelayFrom(std::getenv("ESCDELAY"));
     Input.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     Input.KeysLearned = true;

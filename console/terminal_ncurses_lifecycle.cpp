@@ -145,7 +145,7 @@ static void PrepareFaultRestore() {
     TerminalOutput += BracketedPasteOff;
     SendString(Terminal.LineDrawingOff);
     SendString(Terminal.ResetAttributes);
-    SendString(TerminalString("cnorm"));
+    SendString(Terminal.CursorShapes[1]);
     SendString(TerminalString("rmkx"));
     SendString(TerminalString("rmcup"));
     FaultRestoreLength = TerminalOutput.size() < sizeof FaultRestoreBytes ? TerminalOutput.size() : sizeof FaultRestoreBytes;

@@ -184,6 +184,9 @@ void LearnTerminalOutput() {
     }
     const char* Clear = TerminalString("clear");
     Terminal.Clear = Clear ? Clear : "\033[H\033[2J";
+    static const char* const Shapes[3] = {"civis", "cnorm", "cvvis"};
+    for (int Shape = 0; Shape < 3; ++Shape) Terminal.CursorShapes[Shape] = TerminalString(Shapes[Shape]);
+    Terminal.CursorStyle = TerminalString("Ss");
     LearnCursorMoves();
     LearnGlyphs();
 }
@@ -280,11 +283,9 @@ void MoveCursorTo(int Row, int Column) {
 // terminal's own style is put back afterwards.
 void SetCursorVisibility(int Visibility) {
     if (Visibility == Shown.CursorVisibility) return;
-    static const char* const Shapes[3] = {"civis", "cnorm", "cvvis"};
-    SendString(TerminalString(Shapes[Visibility]));
-    const char* CursorStyle = TerminalString("Ss");
-    if ((Visibility == 2 || Shown.CursorVisibility == 2) && CursorStyle)
-        SendString(tiparm(CursorStyle, Visibility == 2 ? 2 : 0));
+    SendString(Terminal.CursorShapes[Visibility]);
+    if ((Visibility == 2 || Shown.CursorVisibility == 2) && Terminal.CursorStyle)
+        SendString(tiparm(Terminal.CursorStyle, Visibility == 2 ? 2 : 0));
     Shown.CursorVisibility = Visibility;
 }
 

@@ -37,6 +37,8 @@ struct TerminalAbilities {
     const char* LineDrawingOn = nullptr;
     const char* LineDrawingOff = nullptr;
     const char* Clear = nullptr;
+    const char* CursorShapes[3] = {};  // hidden, normal, very visible (civis, cnorm, cvvis)
+    const char* CursorStyle = nullptr;  // Ss: sets the cursor's style
     bool BackColourErase = false;  // erasing leaves the pen's background, not the terminal's own
     bool Colour = false;
     bool SixteenColours = false;

@@ -221,22 +221,14 @@ TEST_P(ShortTerminal, EveryInstallationWindow) {
     ExpectSameScreen(Pair, Showing(" Installation: Conception Date "), "conception date");
     Type(Pair, "02/01/91");
     ExpectSameScreen(Pair, Showing(" Installation: First Child? "), "first child");
-    Enter(Pair);
-    ExpectSameScreen(Pair, Showing(" Installation: Use Naegele`s Rule? "), "Naegele");
-    Enter(Pair);
-    ExpectSameScreen(Pair, Showing(" [ WARNING: Dates Seem Incongruent ] "), "incongruent dates");
-    Enter(Pair);
-    ExpectSameScreen(Pair, Showing(" Installation: Left Margin "), "left margin");
-    Enter(Pair);
-    ExpectSameScreen(Pair, Showing(" Installation: Top Margin "), "top margin");
-    Enter(Pair);
-    ExpectSameScreen(Pair, Showing(" Installation: Printer Control Codes "), "printer codes");
-    Enter(Pair);
-    ExpectSameScreen(Pair, Showing("Primary color ="), "primary colour");
-    Enter(Pair);
-    ExpectSameScreen(Pair, Showing("Secondary color ="), "secondary colour");
-    Enter(Pair);
-    ExpectSameScreen(Pair, Showing(" Installation Completed "), "completed");
+    // From here on Enter takes each window's answer as it stands.
+    for (const char* Window : {" Installation: Use Naegele`s Rule? ", " [ WARNING: Dates Seem Incongruent ] ",
+                               " Installation: Left Margin ", " Installation: Top Margin ",
+                               " Installation: Printer Control Codes ", "Primary color =", "Secondary color =",
+                               " Installation Completed "}) {
+        Enter(Pair);
+        ExpectSameScreen(Pair, Showing(Window), Window);
+    }
     Enter(Pair);
     EndBoth(Pair);
 }
