@@ -290,6 +290,10 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
         Driver = FetchDriver(Http, Facts.Name);
     Facts.Kind = KindOfQueue(Facts, Driver, TakesText);
     Facts.Encoding = Driver.Encoding;
+    // A job carrying its own encoding (the user's lpoptions, an instance's) is
+    // converted to that one by the filter, not to the driver's default.
+    for (const auto& [Name, Value] : Options)
+        if (Name == "PrinterEncoding" && !Value.empty()) Facts.Encoding = Value;
     Facts.SheetLines = Driver.SheetLines;
     Facts.SheetColumns = Driver.SheetColumns;
     // A message left from an earlier job says nothing while the queue is idle.

@@ -390,12 +390,20 @@ TEST_F(PrintFilters, ADriverlessQueueGetsAPdfPageEvenWithCodes) {
 TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
     struct EncodingCase {
         const char* Encoding;
-        std::string Name;  // the name as the printer gets it
+        std::string Name;       // the name as the printer gets it
+        const char* LpOptions;  // the user's ~/.cups/lpoptions: the job carries these
     };
-    const EncodingCase Cases[] = {{"ASCII", "Verar e"}, {"CP437", "Verar \x82"}};
+    const EncodingCase Cases[] = {
+        {"ASCII", "Verar e", ""},
+        {"CP437", "Verar \x82", ""},
+        // The job's own encoding, not the queue's default, is what the filter converts to.
+        {"CP850", "Verar e", "Dest kivora-text PrinterEncoding=ASCII\n"},
+    };
     for (const EncodingCase& Case : Cases) {
-        SCOPED_TRACE(Case.Encoding);
+        SCOPED_TRACE(std::string(Case.Encoding) + " " + Case.LpOptions);
         ASSERT_TRUE(Spooler(std::string("lpadmin -p kivora-text -o PrinterEncoding=") + Case.Encoding));
+        std::filesystem::create_directories(Server.Dir + "/.cups");
+        std::ofstream(Server.Dir + "/.cups/lpoptions") << Case.LpOptions;
         std::error_code Ignored;
         std::filesystem::remove(Server.OutputOf("text"), Ignored);
         TerminalSession Session;
@@ -422,6 +430,7 @@ TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
         EXPECT_LE(Lines, 66u) << Paper;
         RecordProperty(std::string("text_columns_") + Case.Encoding, static_cast<int>(Widest));
     }
+    std::filesystem::remove(Server.Dir + "/.cups/lpoptions");
     ASSERT_TRUE(Spooler("lpadmin -p kivora-text -o PrinterEncoding=ASCII"));
 }
 
