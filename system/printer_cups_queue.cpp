@@ -28,7 +28,8 @@ bool HasStateReason(const std::string& Reasons, const char* Prefix) {
 
 bool PrinterDoesNotAnswer(const std::string& Reasons, const std::string& Message, bool WaitedLong) {
     // The words of the standard backends when the device cannot be reached.
-    for (const char* Words : {"may not exist or is unavailable", "not responding", "Unable to locate printer"})
+    for (const char* Words : {"may not exist or is unavailable", "unreachable at this time", "not responding",
+                              "Unable to locate printer"})
         if (Message.find(Words) != std::string::npos) return true;
     return HasStateReason(Reasons, "offline-report") || HasStateReason(Reasons, "timed-out") ||
            (WaitedLong && HasStateReason(Reasons, "connecting-to-device"));
