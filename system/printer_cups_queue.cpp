@@ -28,7 +28,8 @@ bool HasStateReason(const std::string& Reasons, const char* Prefix) {
 
 bool PrinterDoesNotAnswer(const std::string& Reasons, const std::string& Message, bool WaitedLong) {
     // The words of the standard backends when the device cannot be reached.
-    for (const char* Words : {"may not exist or is unavailable", "not responding", "Unable to locate printer"})
+    for (const char* Words : {"may not exist or is unavailable", "unreachable at this time", "not responding",
+                              "Unable to locate printer"})
         if (Message.find(Words) != std::string::npos) return true;
     return HasStateReason(Reasons, "offline-report") || HasStateReason(Reasons, "timed-out") ||
            (WaitedLong && HasStateReason(Reasons, "connecting-to-device"));
@@ -290,6 +291,10 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
         Driver = FetchDriver(Http, Facts.Name);
     Facts.Kind = KindOfQueue(Facts, Driver, TakesText);
     Facts.Encoding = Driver.Encoding;
+    // A job carrying its own encoding (the user's lpoptions, an instance's) is
+    // converted to that one by the filter, not to the driver's default.
+    for (const auto& [Name, Value] : Options)
+        if (Name == "PrinterEncoding" && !Value.empty()) Facts.Encoding = Value;
     Facts.SheetLines = Driver.SheetLines;
     Facts.SheetColumns = Driver.SheetColumns;
     // A message left from an earlier job says nothing while the queue is idle.

@@ -310,6 +310,16 @@ static int UnusedLoopbackPort() {
 TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
     const int Port = UnusedLoopbackPort();
     ASSERT_GT(Port, 0);
+    // What the backends say while a switched-off printer on the network gives
+    // no route to it; a filter says it here in their place.
+    const std::string Unreachable = Server.Dir + "/unreachable";
+    std::ofstream(Unreachable) << "#!/bin/sh\necho 'WARNING: The printer is unreachable at this time.' >&2\nsleep 60\n";
+    std::filesystem::permissions(Unreachable, std::filesystem::perms(0755));
+    std::ifstream PassThrough(Server.Dir + "/kivora-test.ppd");
+    std::string Driver((std::istreambuf_iterator<char>(PassThrough)), std::istreambuf_iterator<char>());
+    const std::size_t Filter = Driver.find("0 gziptoany");
+    ASSERT_NE(Filter, std::string::npos);
+    std::ofstream(Unreachable + ".ppd") << Driver.replace(Filter + 2, 9, Unreachable);
     struct TroubleCase {
         const char* Name;
         std::string Queue;
@@ -327,6 +337,9 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
          "lpadmin -p kivora-offline -E -v socket://127.0.0.1:" + std::to_string(Port) + " -P " + Server.Dir +
              "/kivora-test.ppd",
          "lpadmin -x kivora-offline", 1},
+        {"its printer cannot be reached", "kivora-unreachable",
+         "lpadmin -p kivora-unreachable -E -v file:///dev/null -P " + Server.Dir + "/unreachable.ppd",
+         "lpadmin -x kivora-unreachable", 1},
         {"the user's saved options hold the job", "kivora-test", "", "", 1,
          "Dest kivora-test job-hold-until=indefinite\n"},
     };
@@ -390,12 +403,20 @@ TEST_F(PrintFilters, ADriverlessQueueGetsAPdfPageEvenWithCodes) {
 TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
     struct EncodingCase {
         const char* Encoding;
-        std::string Name;  // the name as the printer gets it
+        std::string Name;       // the name as the printer gets it
+        const char* LpOptions;  // the user's ~/.cups/lpoptions: the job carries these
     };
-    const EncodingCase Cases[] = {{"ASCII", "Verar e"}, {"CP437", "Verar \x82"}};
+    const EncodingCase Cases[] = {
+        {"ASCII", "Verar e", ""},
+        {"CP437", "Verar \x82", ""},
+        // The job's own encoding, not the queue's default, is what the filter converts to.
+        {"CP850", "Verar e", "Dest kivora-text PrinterEncoding=ASCII\n"},
+    };
     for (const EncodingCase& Case : Cases) {
-        SCOPED_TRACE(Case.Encoding);
+        SCOPED_TRACE(std::string(Case.Encoding) + " " + Case.LpOptions);
         ASSERT_TRUE(Spooler(std::string("lpadmin -p kivora-text -o PrinterEncoding=") + Case.Encoding));
+        std::filesystem::create_directories(Server.Dir + "/.cups");
+        std::ofstream(Server.Dir + "/.cups/lpoptions") << Case.LpOptions;
         std::error_code Ignored;
         std::filesystem::remove(Server.OutputOf("text"), Ignored);
         TerminalSession Session;
@@ -422,6 +443,7 @@ TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
         EXPECT_LE(Lines, 66u) << Paper;
         RecordProperty(std::string("text_columns_") + Case.Encoding, static_cast<int>(Widest));
     }
+    std::filesystem::remove(Server.Dir + "/.cups/lpoptions");
     ASSERT_TRUE(Spooler("lpadmin -p kivora-text -o PrinterEncoding=ASCII"));
 }
 
