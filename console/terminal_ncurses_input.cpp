@@ -31,12 +31,24 @@ static bool IsFunctionKey(PcKey Key) {
     return Key.Action == KeyAction::Extended && Key.Code >= ScanF1 && Key.Code < ScanF1 + 10;
 }
 
+// A sequence that the keypad sends for a digit or an operator in application
+// mode. The VT100's description names ESC O t to x (the keypad's 4 to 8 and
+// comma) as F5 to F10, keys that terminal never had.
+static bool IsKeypadCharacterSequence(std::string_view Sequence) {
+    for (const KeySequence& Key : KeypadSequences)
+        if (Sequence == Key.Sequence) return true;
+    return false;
+}
+
 // The description's keys and the common sequences it may not list: only
-// the function keys, or only the others.
+// the function keys (never as what the keypad sends for a character), or
+// only the others.
 static void LearnKeyGroup(bool FunctionKeys) {
     for (const KeyCapability& Key : KeyCapabilities)
         if (IsFunctionKey(Key.Key) == FunctionKeys)
-            if (const char* Sequence = TerminalString(Key.Capability)) LearnKeySequence(Sequence, Key.Key);
+            if (const char* Sequence = TerminalString(Key.Capability);
+                Sequence && !(FunctionKeys && IsKeypadCharacterSequence(Sequence)))
+                LearnKeySequence(Sequence, Key.Key);
     for (const KeySequence& Key : TerminalKeySequences)
         if (IsFunctionKey(Key.Key) == FunctionKeys) LearnKeySequence(Key.Sequence, Key.Key);
 }
@@ -44,9 +56,10 @@ static void LearnKeyGroup(bool FunctionKeys) {
 // The key sequences, the first learned for a string of bytes winning: the
 // function keys (the description's and the common ones), so that a sequence
 // a description also names as a keypad key stays the function key (PuTTY's
-// names ESC O P to S as Num Lock, / * -); then the keypad's keys as the
-// description names them, the keypad's usual ones, the description's other
-// keys, and the common sequences it may not list.
+// names ESC O P to S as Num Lock, / * -), unless it is what the keypad sends
+// for a digit or an operator; then the keypad's keys as the description
+// names them, the keypad's usual ones, the description's other keys, and the
+// common sequences it may not list.
 static void LearnKeys() {
     ForgetLearnedKeySequences();
     LearnKeyGroup(true);

@@ -59,7 +59,8 @@ TEST_P(KeypadTyping, EnterDigitsAndOperatorsInTheInstallation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeypadTyping,
-                         testing::Values("tmux-256color", "screen", "screen-256color", "xterm-256color", "xterm-mono"),
+                         testing::Values("tmux-256color", "screen", "screen-256color", "xterm-256color", "xterm-mono",
+                                         "vt100"),
                          [](const testing::TestParamInfo<const char*>& Info) {
                              std::string Name = Info.param;
                              for (char& Char : Name)
