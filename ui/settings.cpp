@@ -1,6 +1,7 @@
 // Loading and saving Kivora.DEF: nine CR LF lines, numbers in plain decimal,
 // texts as stored (trailing blanks included), the last line one character.
-// A file written elsewhere may end its lines in LF or CR alone; it reads the same.
+// A file written elsewhere may end its lines in LF or CR alone, or start with a
+// UTF-8 byte order mark; it reads the same.
 #include "ui/settings.h"
 
 #include <algorithm>
@@ -33,6 +34,15 @@ struct SettingsReader {
     bool Failed = false;
 };
 }  // namespace
+
+// An editor that saves the file as UTF-8 may put a byte order mark before
+// the first line; it is no part of the margin number there.
+static SettingsReader StartReading(std::string_view Text) {
+    static constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    SettingsReader Reader{Text};
+    if (Text.substr(0, ByteOrderMark.size()) == ByteOrderMark) Reader.Pos = ByteOrderMark.size();
+    return Reader;
+}
 
 static bool AtEnd(const SettingsReader& Reader) { return Reader.Pos >= Reader.Text.size(); }
 
@@ -113,7 +123,7 @@ static void ReplaceUnusableSettings(SettingsRecord& Record) {
 }
 
 bool ReadSettingsText(std::string_view Text, SettingsRecord& Record) {
-    SettingsReader Reader{Text};
+    SettingsReader Reader = StartReading(Text);
     Record.LeftMargin = ReadNumber(Reader);
     Record.TopMargin = ReadNumber(Reader);
     Record.Reserved3 = ReadText(Reader, Reserved3Capacity);
@@ -134,7 +144,7 @@ bool ReadSettingsText(std::string_view Text, SettingsRecord& Record) {
 // ReadSettingsText reads them, in its order; a text's capacity does not
 // change where it ends.
 static bool HoldsNineFields(std::string_view Text) {
-    SettingsReader Reader{Text};
+    SettingsReader Reader = StartReading(Text);
     static constexpr bool NumberLines[8] = {true, true, false, false, false, true, true, false};
     for (bool IsNumber : NumberLines) {
         if (IsNumber)

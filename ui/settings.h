@@ -39,7 +39,8 @@ bool ColourIsReadable(int16_t Colour);
 // PrimaryColour), in which case Record holds whatever was read. In a sound
 // file, a margin above 99 (more than any page) and a colour that is not
 // readable take their defaults, each on its own; a negative margin stays.
-// Lines may end in CR LF, LF or CR.
+// Lines may end in CR LF, LF or CR; a UTF-8 byte order mark before the first
+// line is passed over.
 bool ReadSettingsText(std::string_view Text, SettingsRecord& Record);
 
 // Fills Settings from Kivora.DEF; a missing, unreadable or damaged file gives

@@ -71,6 +71,9 @@ TEST_F(SettingsTest, FileContents) {
         {"no line ends", "1 3 A: 31 112 27 3", Defaults},
         // Written elsewhere: lines ended by a line feed alone, or by CR LF and LF mixed.
         {"line feeds alone end lines", "2\n4\nr3\n\nA:\n30\n7\n27,18\n\n", {2, 4, "r3", "", "A:", 30, 7, "27,18", '\r'}},
+        // An editor that saves as UTF-8 may put a byte order mark first.
+        {"a byte order mark before line 1", "\xEF\xBB\xBF" "2\r\n4\r\nr3\r\n\r\nA:\r\n30\r\n7\r\n27\r\n3\r\n",
+         {2, 4, "r3", "", "A:", 30, 7, "27", '3'}},
         {"mixed line ends", "2\r\n4\nr3\r\n\n\r\n30\n7\r27\n3", {2, 4, "r3", "", "", 30, 7, "27", '3'}},
         // A carriage return alone ends a line: what follows it is the next line.
         {"a lone carriage return ends a number line", "2\r4\r\nr3\r\nr4\r\nr5\r\n31\r\n112\r\n\r\n3\r\n",
