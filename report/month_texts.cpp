@@ -315,7 +315,7 @@ const char* const MonthTexts[MonthTextMonths][MonthTextLines] = {
         "doctor at once for other bleeding, waters breaking, regular contractions,",
         "severe or lasting belly pain or a fever of 38 C (100.4 F) or more.",
         "",
-        "Past 41 weeks, ask your maternity team about induction; from 42 weeks, call",
+        "From 41 weeks, ask your maternity team about induction; from 42 weeks, call",
         "them the same day. We wish you a safe and happy birth!",
     },
 };
