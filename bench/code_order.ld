@@ -1,5 +1,5 @@
 /* The code that runs in the benchmark's sessions, first in the program's
-   text (written by bench/code_order.py; 239 input sections, 112706 bytes). */
+   text (written by bench/code_order.py; 249 input sections, 116477 bytes). */
 SECTIONS
 {
   .text.first :
@@ -47,6 +47,7 @@ SECTIONS
     *libkivora_console.a:cell_screen.cpp.o(.text._Z9WriteTextSt17basic_string_viewIcSt11char_traitsIcEE)
     *libkivora_console.a:cell_screen.cpp.o(.text._ZL7PutCharh)
     *libkivora_console.a:cell_screen.cpp.o(.text._ZL8LineFeedv)
+    *libkivora_console.a:code_page_437.cpp.o(.text._Z24GiveCodePage437ToPrinterv)
     *libkivora_console.a:cursor_moves.cpp.o(.text._Z10CursorMoveB5cxx11RK14CursorTerminal11CursorPlaceS2_)
     *libkivora_console.a:cursor_moves.cpp.o(.text._Z16CursorAfterGlyph11CursorPlace)
     *libkivora_console.a:cursor_moves.cpp.o(.text._Z16TerminalFitsPageRK14CursorTerminal)
@@ -81,6 +82,10 @@ SECTIONS
     *libkivora_system.a:file_replacement.cpp.o(.text._Z17ReplacementTargetB5cxx11PKcRi)
     *libkivora_system.a:file_replacement.cpp.o(.text._Z28RemoveLeftoverTemporaryFilesSt16initializer_listIPKcE)
     *libkivora_system.a:file_replacement.cpp.o(.text._ZL11DirectoryOfRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
+    *libkivora_system.a:file_replacement.cpp.o(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EE12emplace_backIJS5_EEERS5_DpOT_.isra.0)
+    *libkivora_system.a:file_replacement.cpp.o(.text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_St6vectorIS5_SaIS5_EEESt10_Select1stISB_ESt4lessIS5_ESaISB_EE24_M_get_insert_unique_posERS7_)
+    *libkivora_system.a:file_replacement.cpp.o(.text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_St6vectorIS5_SaIS5_EEESt10_Select1stISB_ESt4lessIS5_ESaISB_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorISB_ERS7_)
+    *libkivora_system.a:file_replacement.cpp.o(.text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_St6vectorIS5_SaIS5_EEESt10_Select1stISB_ESt4lessIS5_ESaISB_EE8_M_eraseEPSt13_Rb_tree_nodeISB_E.isra.0)
     *libkivora_system.a:file_system_calls.cpp.o(.text._ZL8OpenFilePKcij)
     *libkivora_system.a:printer_text_job.cpp.o(.text._Z22SetPrinterCharacterSetRK19PrinterCharacterSet)
     *libkivora_system.a:system_date.cpp.o(.text._Z13GetSystemDateRtS_S_S_)
@@ -107,6 +112,8 @@ SECTIONS
     *libstdc++.a:new_op.o(.text._Znwm)
     *libstdc++.a:new_opv.o(.text._Znam)
     *libstdc++.a:new_opvnt.o(.text._ZnamRKSt9nothrow_t)
+    *libstdc++.a:tree.o(.text._ZSt18_Rb_tree_incrementPSt18_Rb_tree_node_base)
+    *libstdc++.a:tree.o(.text._ZSt29_Rb_tree_insert_and_rebalancebPSt18_Rb_tree_node_baseS0_RS_)
     *main.cpp.o(.text.startup.main)
     *printer_cups.cpp.o(.text._Z16SubmitPrinterJobv)
     *printer_cups.cpp.o(.text._ZN10QueueFactsD2Ev)
@@ -118,6 +125,7 @@ SECTIONS
     *terminal_ncurses_draw.cpp.o(.text._ZL10CommonAttrv)
     *terminal_ncurses_input.cpp.o(.text._Z16BackendFetchKeysb)
     *terminal_ncurses_input.cpp.o(.text._Z17LearnTerminalKeysv)
+    *terminal_ncurses_input.cpp.o(.text._ZL13LearnKeyGroupb)
     *terminal_ncurses_input.cpp.o(.text._ZL15TerminalResizedv)
     *terminal_ncurses_input.cpp.o(.text._ZN12PendingInputD2Ev)
     *terminal_ncurses_input.cpp.o(.text.startup._GLOBAL__sub_I_terminal_ncurses_input.cpp)
@@ -178,6 +186,7 @@ SECTIONS
     *libkivora_profile.a:pregnancy_record.cpp.o(.text._Z13SetMotherNameR15PregnancyRecordSt17basic_string_viewIcSt11char_traitsIcEE)
     *libkivora_profile.a:pregnancy_record.cpp.o(.text._Z19SavePregnancyRecord15PregnancyRecord)
     *libkivora_profile.a:pregnancy_start.cpp.o(.text._Z20CheckDateConsistencyv)
+    *libkivora_profile.a:pregnancy_start.cpp.o(.text._Z20IncongruentDatesDaysRK15PregnancyRecord)
     *libkivora_profile.a:pregnancy_start.cpp.o(.text._Z21ResolvePregnancyStartR15PregnancyRecord)
     *libkivora_profile.a:pregnancy_start.cpp.o(.text._Z22EstimatePregnancyStart15PregnancyRecordh)
     *libkivora_system.a:file_replacement.cpp.o(.text._Z11ReplaceFilePKciSt17basic_string_viewIcSt11char_traitsIcEEbRi)
@@ -209,6 +218,7 @@ SECTIONS
     *libkivora_calendar.a:real48.cpp.o(.text._Z5Roundd)
     *libkivora_profile.a:gestational_age.cpp.o(.text._Z14GestationalAgedRdS_RsS0_)
     *libkivora_profile.a:installation.cpp.o(.text._Z15EditCycleLengthR15PregnancyRecord)
+    *libkivora_profile.a:installation.cpp.o(.text._Z15StoreCycleEntryR15PregnancyRecords)
     *libkivora_profile.a:installation.cpp.o(.text._Z18CycleLengthIsUsualh)
     *libkivora_profile.a:installation.cpp.o(.text._ZL7AskDateRK18InstallationScreenR6Real48)
     *libkivora_profile.a:installation.cpp.o(.text._ZL8AskYesNoRK18InstallationScreenRh)
