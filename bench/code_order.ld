@@ -1,5 +1,5 @@
 /* The code that runs in the benchmark's sessions, first in the program's
-   text (written by bench/code_order.py; 249 input sections, 116477 bytes). */
+   text (written by bench/code_order.py; 249 input sections, 116519 bytes). */
 SECTIONS
 {
   .text.first :
@@ -33,7 +33,7 @@ SECTIONS
     *libkivora_calendar.a:real48.cpp.o(.text._Z10RealToTextB5cxx11di)
     *libkivora_console.a:break_signals.cpp.o(.text._Z10CheckBreakv)
     *libkivora_console.a:break_signals.cpp.o(.text._Z20InstallBreakHandlersv)
-    *libkivora_console.a:break_signals.cpp.o(.text._ZL5CatchiRK9sigaction)
+    *libkivora_console.a:break_signals.cpp.o(.text._ZL5CatchiRK9sigactionb)
     *libkivora_console.a:cell_screen.cpp.o(.text._Z11ClearWindowv)
     *libkivora_console.a:cell_screen.cpp.o(.text._Z13ScreenRowTextB5cxx11iii)
     *libkivora_console.a:cell_screen.cpp.o(.text._Z14SetCursorShapet)
