@@ -247,8 +247,8 @@ int RunInstallCommand(const InstallAnswers& Answers) {
     ApplyProfileAnswers(Answers, Record);
     std::string Decision, Problem;
     if (!ApplyDatingAnswers(Answers.Dating, TodaySerial(), Record, Decision, Problem)) {
-        std::fprintf(stderr, "kivora: %s. Nothing was written to %s.\n", Problem.c_str(),
-                     PathInWorkingDirectory(PregnancyFileName).c_str());
+        // Wrong arguments, as the usage errors say them; nothing is written.
+        std::fprintf(stderr, "kivora: %s\nTry 'kivora --help'.\n", Problem.c_str());
         return UsageExitCode;
     }
     Problem = DateProblem(Record);

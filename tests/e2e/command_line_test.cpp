@@ -250,6 +250,11 @@ const CompletionCase CompletionCases[] = {
     {"InstallOption", "kivora install --na", "--name --naegele"},
     {"ReportOptions", "kivora report --", "--directory --help --version --date"},
     {"YesOrNo", "kivora install --first-child ''", "yes no"},
+    {"DatingOption", "kivora install --emb", "--embryo-age"},
+    {"EmbryoAge", "kivora install --transfer 2026-03-20 --embryo-age ''", "3 5 6"},
+    {"DueDateIsTodayWithoutNone", "kivora install --due ''", "1991-03-04"},
+    {"WhenCommand", "kivora wh", "when"},
+    {"WhenOptions", "kivora when --d", "--directory --date"},
     {"DateIsToday", "kivora calendar --date 1991", "1991-03-04"},
     {"NoOptionAfterDashDash", "kivora -- --", ""},
 };
