@@ -424,11 +424,16 @@ TEST(CommandLineInstall, EveryOptionWritesWhatTheDialogueWrites) {
     EXPECT_EQ(Result.Err, "");
     EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), DialogueProfile);
     EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), DialogueSettings);
-    // The report's first figures, as `kivora report` gives them.
+    // The report's first figures, as `kivora report` gives them, with the
+    // age in w+d beside the week.
+    const std::string WithAge = "Week 8 (8+3), ";
+    std::string Summary = Result.Out;
+    ASSERT_NE(Summary.find(WithAge), std::string::npos) << Summary;
+    Summary.replace(Summary.find(WithAge), WithAge.size(), "Week 8, ");
     CommandResult Report = RunCommand(Directory.Path, {"report", "--date", "1991-03-04"});
     std::size_t Week = Report.Out.find("This is the ");
     ASSERT_NE(Week, std::string::npos) << Report.Out;
-    EXPECT_EQ(Report.Out.substr(Week, Result.Out.size()), Result.Out);
+    EXPECT_EQ(Report.Out.substr(Week, Summary.size()), Summary);
     EXPECT_NE(Result.Out.find("and is due "), std::string::npos) << Result.Out;
 }
 
