@@ -176,8 +176,9 @@ bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAns
 }
 
 std::string InstallAnswersProblem(const InstallAnswers& Answers) {
-    return DatingCombinationProblem(Answers.Dating, Answers.LmpDate.has_value(), Answers.ConceptionDate.has_value(),
-                                    Answers.UseNaegele);
+    // --lmp none clears the LMP date, as the dating options do themselves.
+    const bool LmpGiven = Answers.LmpDate && *Answers.LmpDate != 0;
+    return DatingCombinationProblem(Answers.Dating, LmpGiven, Answers.ConceptionDate.has_value(), Answers.UseNaegele);
 }
 
 // The profile answers, stored as the dialogue's screens store them.

@@ -5,9 +5,9 @@
 
 #include "calendar/iso_date.h"
 #include "calendar/weeks_and_days.h"
+#include "profile/gestational_age.h"
 #include "profile/pregnancy_dating.h"
 #include "profile/pregnancy_start.h"
-#include "profile/gestational_age.h"
 
 bool IsDatingOption(std::string_view Name) {
     for (const DatingOption& Option : DatingOptions)

@@ -28,9 +28,9 @@ struct DatingOption {
 
 inline constexpr DatingOption DatingOptions[] = {
     {"due", "YYYY-MM-DD", "the due date your maternity team gave"},
-    {"transfer", "YYYY-MM-DD", "the day of an IVF embryo transfer, with --embryo-age"},
+    {"transfer", "YYYY-MM-DD", "an IVF embryo transfer (with --embryo-age)"},
     {"embryo-age", "3|5|6", "the embryo's age in days at the transfer"},
-    {"scan", "YYYY-MM-DD", "the day of a dating scan, with --crl or --scan-age"},
+    {"scan", "YYYY-MM-DD", "a dating scan (with --crl or --scan-age)"},
     {"crl", "MM", "the crown-rump length the scan measured (3 to 84 mm)"},
     {"scan-age", "W+D", "the age the scan report gives (6+0 to 42+0)"},
 };

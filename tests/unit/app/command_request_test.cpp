@@ -198,6 +198,8 @@ const RequestCase RequestCases[] = {
     {"TransferWithLmp", {"install", "--transfer", "2026-03-20", "--embryo-age", "5", "--lmp", "2026-02-01"},
      "install", None, nullptr, false, false, "lmp=2026032 transfer=2026079 embryo-age=5",
      "--transfer cannot go with --lmp: it dates the pregnancy without the LMP date"},
+    {"DueWithLmpNone", {"install", "--due", "2026-11-19", "--lmp", "none"}, "install", None, nullptr, false, false,
+     "lmp=0 due=2026323", ""},
     {"CrlWithoutScan", {"install", "--crl", "45"}, "install", None, nullptr, false, false, "crl-tenths=450",
      "--crl goes with --scan"},
     {"CrlAndScanAge", {"install", "--scan", "2026-05-01", "--crl", "45", "--scan-age", "11+1"}, "install", None,
