@@ -31,7 +31,7 @@ inline constexpr DatingOption DatingOptions[] = {
     {"transfer", "YYYY-MM-DD", "an IVF embryo transfer (with --embryo-age)"},
     {"embryo-age", "3|5|6", "the embryo's age in days at the transfer"},
     {"scan", "YYYY-MM-DD", "a dating scan (with --crl or --scan-age)"},
-    {"crl", "MM", "the crown-rump length the scan measured (3 to 84 mm)"},
+    {"crl", "MM", "the crown-rump length it measured (3 to 84 mm)"},
     {"scan-age", "W+D", "the age the scan report gives (6+0 to 42+0)"},
 };
 
