@@ -9,7 +9,6 @@
 #include <string>
 #include <type_traits>
 
-#include "app/exit_statuses.h"
 #include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
 #include "calendar/iso_date.h"
@@ -19,6 +18,7 @@
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_text_output.h"
+#include "system/exit_statuses.h"
 #include "system/file_replacement.h"
 #include "system/utf8.h"
 #include "system/working_directory.h"

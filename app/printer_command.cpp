@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/exit_statuses.h"
+#include "system/exit_statuses.h"
 #include "system/file_replacement.h"
 #include "system/printer.h"
 #include "report/printer_codes.h"
