@@ -185,5 +185,5 @@ int RunPrinterCommand() {
         return PrinterNotReadyExitCode;
     }
     Say("Ready:        a report could be printed now.");
-    return 0;
+    return SuccessExitCode;
 }
