@@ -37,6 +37,7 @@ static std::size_t FaultRestoreLength = 0;
 // ssh) runs as the common xterm, which every refusal also names as a way out.
 static constexpr char XtermStandIn[] = "xterm-256color";
 
+// The refusal's one line on standard error; false, the answer of a refused start.
 static bool RefuseTerminal(const char* Type, const char* Reason) {
     std::fprintf(stderr, "kivora: cannot run on terminal type \"%s\": %s; run it with a known type, for example: "
                  "TERM=%s kivora\n",
