@@ -517,6 +517,7 @@ const AnswerCase AnswerCases[] = {
      "kivora: warning: 45-day cycles are unusual; the cycle length is kept as given.\n"},
     {"DatesThatDisagreeAreWarnedAbout", {"--conception", "1991-02-01"}, 0,
      "kivora: warning: the LMP date and the conception date disagree by 17 days"},
+    {"NameWithOverlongFormsIsNotUtf8", {"--name", "x\xC1\xA1\xE0\x80\xA0y"}, 64, "is not UTF-8 text"},
     {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99"},
     {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5"}, 0, ""},
 };
