@@ -1,5 +1,5 @@
 /* The code that runs in the benchmark's sessions, first in the program's
-   text (written by bench/code_order.py; 249 input sections, 116519 bytes). */
+   text (written by bench/code_order.py; 253 input sections, 125382 bytes). */
 SECTIONS
 {
   .text.first :
@@ -9,7 +9,9 @@ SECTIONS
     *crtbeginS.o(.text)
     *libc_nonshared.a:atexit.oS(.text)
     *libkivora_app.a:command_line.cpp.o(.text._Z14RunCommandLineiPKPKcRi)
-    *libkivora_app.a:install_command.cpp.o(.text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEOS8_S9_)
+    *libkivora_app.a:command_request.cpp.o(.text._Z18ReadCommandRequestiPKPKc)
+    *libkivora_app.a:command_request.cpp.o(.text._ZN14CommandRequestC2ERKS_)
+    *libkivora_app.a:command_request.cpp.o(.text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEOS8_S9_)
     *libkivora_app.a:main_menu.cpp.o(.text._Z10ShowBannerv)
     *libkivora_app.a:main_menu.cpp.o(.text._Z8MainMenuv)
     *libkivora_app.a:main_menu.cpp.o(.text._ZL7CentredPKc)
@@ -228,6 +230,8 @@ SECTIONS
     *libkivora_report.a:month_text.cpp.o(.text._Z14WriteMonthTextb)
     *libkivora_report.a:produce_report.cpp.o(.text._Z13ProduceReportR15PregnancyRecordb)
     *libkivora_report.a:report_body.cpp.o(.text._Z12WriteCentredSt17basic_string_viewIcSt11char_traitsIcEE)
+    *libkivora_report.a:report_body.cpp.o(.text._Z13LongDateWordsB5cxx11d)
+    *libkivora_report.a:report_body.cpp.o(.text._Z14DayOfWeekWordsB5cxx11ss)
     *libkivora_report.a:report_body.cpp.o(.text._Z15WriteReportBodyRK15PregnancyRecordb)
     *libkivora_report.a:report_body.cpp.o(.text._Z9DuePhraseB5cxx11i)
     *libkivora_report.a:report_body.cpp.o(.text._Z9IntToTextB5cxx11i)
