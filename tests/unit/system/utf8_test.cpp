@@ -94,7 +94,11 @@ TEST(Utf8Text, EncodesEveryCharacterOfTheTableBackToItsBytes) {
         SCOPED_TRACE(Case.Name);
         std::string Text = "<";
         EXPECT_TRUE(AppendUtf8(Text, Case.Point));
-        EXPECT_EQ(Text, "<" + Case.Bytes.substr(0, Case.Length));
+        // Built by appending: GCC 12 at -O3 takes "<" + a temporary for an
+        // overlapping copy (-Wrestrict) and stops the Release build.
+        std::string Expected = "<";
+        Expected += Case.Bytes.substr(0, Case.Length);
+        EXPECT_EQ(Text, Expected);
     }
 }
 
