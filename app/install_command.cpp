@@ -19,7 +19,7 @@
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_text_output.h"
-#include "system/file_replacement.h"
+#include "system/file_leftovers.h"
 #include "system/working_directory.h"
 #include "ui/settings.h"
 

@@ -10,7 +10,7 @@
 #include "app/main_menu.h"
 #include "app/set_today.h"
 #include "console/cell_screen.h"
-#include "system/file_replacement.h"
+#include "system/file_leftovers.h"
 #include "system/printer.h"
 #include "console/run_time_error.h"
 #include "system/system_date.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "console/run_time_error.h"
-#include "system/error_codes.h"
+#include "system/file_errors.h"
 #include "system/file_replacement.h"
 
 PregnancyRecord CurrentPregnancy = {};
