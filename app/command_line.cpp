@@ -280,8 +280,6 @@ bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitSt
             return true;
         }
     }
-    // Messages about kivora.dat and Kivora.DEF say which directory was meant.
-    RunTimeErrorFullPaths = !Request.Command.empty() || !Request.Directories.empty();
     if (Request.Command.empty()) return false;
     ExitStatus = FinishOutput(RunCommand(Request));
     return true;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/help_screens.h"
@@ -89,5 +90,7 @@ void RunProgram() {
     // A print job still pending goes to the spooler before the program ends.
     if (!SubmitPrinterJob()) RunTimeError("print to", "the printer", errno);
     BackendStop(true);
+    // Settings the start-up could not take are named once the terminal is the shell's again.
+    std::fputs(SettingsNotReadNotice().c_str(), stderr);
     std::exit(0);
 }

@@ -6,9 +6,11 @@
 
 #include "system/error_codes.h"
 
-// When set (the command-line modes, and the full-screen program started with
-// -C), a Target that is a bare file name (no blank, no slash: "kivora.dat", as
-// opposed to "the printer") is named by its full path in the working directory.
+// When set (always, unless a test clears it), a Target that is a bare file
+// name (no blank, no slash: "kivora.dat", as opposed to "the printer") is
+// named by its full path in the working directory.
 extern bool RunTimeErrorFullPaths;
 
-[[noreturn]] void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber);
+// Advice, when given, is a second line saying what the user can do.
+[[noreturn]] void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber,
+                               std::string_view Advice = {});

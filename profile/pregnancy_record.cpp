@@ -32,6 +32,13 @@ bool ReadPregnancyFile(PregnancyRecord& Record) {
     return Loaded;
 }
 
+// A directory that will not take a new file: the profile can live elsewhere.
+static std::string_view RefusedDirectoryAdvice(int Error) {
+    if (Error != EACCES && Error != EPERM && Error != EROFS) return {};
+    return "this directory cannot hold the profile: start Kivora in one you may write, or name one with -C DIR or "
+           "KIVORA_DIR";
+}
+
 // A file that exists is never emptied or replaced here: one that cannot be
 // opened for reading and writing, or cannot be read, stops the program with
 // the system's reason and stays as it is. Only a missing file is created,
@@ -61,7 +68,7 @@ void LoadPregnancyRecord() {
             CurrentPregnancy = DefaultPregnancyRecord();
             return;
         }
-        if (Error != EEXIST) RunTimeError("create", PregnancyFileName, Error);
+        if (Error != EEXIST) RunTimeError("create", PregnancyFileName, Error, RefusedDirectoryAdvice(Error));
     }
     RunTimeError("create", PregnancyFileName, EEXIST);
 }

@@ -465,7 +465,7 @@ TEST(CommandLineInstall, SettingsThatCannotBeSavedAreReported) {
         RunCommand(Directory.Path, {"install", "--first-child", "yes", "--top-margin", "9", "--date", "1991-03-04"});
     ASSERT_EQ(Result.Status, 0) << Result.Err;
     EXPECT_EQ(Result.Err, "kivora: warning: the settings were not saved: " + Directory.Path +
-                              "/Kivora.DEF cannot be written\n");
+                              "/Kivora.DEF: Is a directory (it could not be read, and is kept as it is)\n");
     ProfileFields Expected = WorkedExampleProfile();
     Expected.FirstChild = 1;
     EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), PregnancyFile(Expected));

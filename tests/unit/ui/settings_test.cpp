@@ -242,7 +242,7 @@ static void SaveOnFullDisk() {
 TEST_F(SettingsTest, FullDiskStopsTheProgramAndKeepsTheOldFile) {
     WriteFileBytes("Kivora.DEF", DefaultFile);
     // The forked child inherits the working directory; files may grow to 128 bytes only.
-    EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(RunTimeErrorExitCode), "cannot write Kivora.DEF");
+    EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(RunTimeErrorExitCode), "cannot write .*/Kivora.DEF");
     EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
     EXPECT_TRUE(NoTemporaryFileLeft());
 }
