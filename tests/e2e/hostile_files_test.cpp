@@ -601,3 +601,54 @@ TEST(HostileFilesTwoPrograms, SavingAtOnceLeavesOneWholeSave) {
         EXPECT_EQ(Session->ErrorOutput, "");
     }
 }
+
+// ---------------------------------------------------------------------------
+// A settings file that was there and could not be taken (damaged here: a
+// letter for the margin) is named on standard error at exit, once the
+// terminal is the shell's again: with the installation, it has been replaced.
+
+namespace {
+struct DamagedCase {
+    const char* Name;
+    bool Install;
+    const char* Ending;  // of the line after the file's path
+};
+void PrintTo(const DamagedCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const DamagedCase DamagedCases[] = {
+    {"LeftAsItIs", false, " was not read (damaged): the defaults were used; the next save of the settings replaces it\n"},
+    {"ReplacedByTheInstallation", true, " was not read (damaged): the defaults were used, and the file was replaced\n"},
+};
+
+class DamagedSettings : public testing::TestWithParam<DamagedCase> {};
+}  // namespace
+
+TEST_P(DamagedSettings, AreNamedAtExit) {
+    const DamagedCase& Case = GetParam();
+    const std::string Damaged = "x\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n3\r\n";
+    TerminalOptions Options;
+    Options.Date = WorkedExampleDate;
+    Options.Files = {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", Damaged}};
+    TerminalSession Session;
+    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
+    ASSERT_TRUE(WaitUntil(Session, MenuShown, BoundMilliseconds)) << ScreenDump(Session);
+    if (Case.Install) {
+        TypeText(Session, "I");
+        ASSERT_TRUE(Shows(Session, "[ Installation: Your Name ]")) << ScreenDump(Session);
+        PressEscape(Session);
+        ASSERT_TRUE(Shows(Session, "Installation Completed")) << ScreenDump(Session);
+        PressEnter(Session);
+        ASSERT_TRUE(WaitUntil(Session, MenuShown, BoundMilliseconds)) << ScreenDump(Session);
+    }
+    // Nothing is said while the program runs.
+    EXPECT_EQ(Session.ErrorOutput, "");
+    TypeText(Session, "E");
+    ASSERT_TRUE(WaitForExit(Session, BoundMilliseconds)) << ScreenDump(Session);
+    EXPECT_EQ(ExitCode(Session), 0) << DescribeEnding(Session);
+    EXPECT_EQ(Session.ErrorOutput, "kivora: " + Session.Directory + "/Kivora.DEF" + Case.Ending);
+    std::string Settings;
+    ASSERT_TRUE(ReadFileBytes(Session, "Kivora.DEF", Settings));
+    EXPECT_EQ(Settings, Case.Install ? DefaultSettingsFile() : Damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, testing::ValuesIn(DamagedCases), NamedAfterCase());
