@@ -10,7 +10,7 @@
 #include <fstream>
 #include <system_error>
 
-std::string MakeTemporaryDirectory(std::string_view Prefix, std::string* Failure) {
+std::string MakeTestDirectory(std::string_view Prefix, std::string* Failure) {
     const char* Base = std::getenv("TMPDIR");
     std::string Template = std::string(Base != nullptr && *Base != '\0' ? Base : "/tmp") + "/" +
                            std::string(Prefix) + "XXXXXX";
@@ -27,11 +27,11 @@ void RemoveDirectoryTree(const std::string& Path) {
     std::filesystem::remove_all(Path, Ignored);
 }
 
-TemporaryDirectory::TemporaryDirectory(std::string_view Prefix) : Path(MakeTemporaryDirectory(Prefix, &Failure)) {}
+TestDirectory::TestDirectory(std::string_view Prefix) : Path(MakeTestDirectory(Prefix, &Failure)) {}
 
-TemporaryDirectory::~TemporaryDirectory() { RemoveDirectoryTree(Path); }
+TestDirectory::~TestDirectory() { RemoveDirectoryTree(Path); }
 
-std::vector<std::string> TemporaryDirectory::Entries() const {
+std::vector<std::string> TestDirectory::Entries() const {
     std::vector<std::string> Names;
     std::error_code Error;
     for (const auto& Entry : std::filesystem::directory_iterator(Path, Error))
@@ -40,13 +40,13 @@ std::vector<std::string> TemporaryDirectory::Entries() const {
     return Names;
 }
 
-bool TemporaryDirectory::WriteFile(const std::string& Name, std::string_view Bytes) const {
+bool TestDirectory::WriteFile(const std::string& Name, std::string_view Bytes) const {
     std::ofstream Stream(Path + "/" + Name, std::ios::binary | std::ios::trunc);
     Stream.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
     return static_cast<bool>(Stream.flush());
 }
 
-TemporaryWorkingDirectory::TemporaryWorkingDirectory(std::string_view Prefix)
+TempDirectory::TempDirectory(std::string_view Prefix)
     : Previous(std::filesystem::current_path()), Directory(Prefix) {
     // Without it the test would write into whatever directory it ran from.
     if (Directory.Path.empty()) {
@@ -56,7 +56,7 @@ TemporaryWorkingDirectory::TemporaryWorkingDirectory(std::string_view Prefix)
     std::filesystem::current_path(Directory.Path);
 }
 
-TemporaryWorkingDirectory::~TemporaryWorkingDirectory() {
+TempDirectory::~TempDirectory() {
     std::error_code Ignored;
     std::filesystem::current_path(Previous, Ignored);
 }

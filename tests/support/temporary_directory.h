@@ -9,7 +9,7 @@
 
 // A fresh directory named Prefix and six random characters; its path, or ""
 // with Failure (when given) saying why none could be made.
-std::string MakeTemporaryDirectory(std::string_view Prefix, std::string* Failure = nullptr);
+std::string MakeTestDirectory(std::string_view Prefix, std::string* Failure = nullptr);
 
 // Removes Path and everything under it, whatever it holds; nothing when Path
 // is empty. What cannot be removed stays (a test's leftovers are no error).
@@ -17,14 +17,14 @@ void RemoveDirectoryTree(const std::string& Path);
 
 // A fresh directory that a test fills and looks into; the working directory
 // stays where it is.
-struct TemporaryDirectory {
+struct TestDirectory {
     std::string Path;     // "" when none could be made
     std::string Failure;  // why not
 
-    explicit TemporaryDirectory(std::string_view Prefix = "kivora-test-");
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    explicit TestDirectory(std::string_view Prefix = "kivora-test-");
+    ~TestDirectory();
+    TestDirectory(const TestDirectory&) = delete;
+    TestDirectory& operator=(const TestDirectory&) = delete;
 
     // The names in it, sorted.
     std::vector<std::string> Entries() const;
@@ -35,12 +35,12 @@ struct TemporaryDirectory {
 // A fresh temporary directory made the working directory, for code that
 // reads and writes its files there; the previous working directory comes
 // back before the directory goes.
-struct TemporaryWorkingDirectory {
+struct TempDirectory {
     std::filesystem::path Previous;
-    TemporaryDirectory Directory;
+    TestDirectory Directory;
 
-    explicit TemporaryWorkingDirectory(std::string_view Prefix = "kivora-test-");
-    ~TemporaryWorkingDirectory();
-    TemporaryWorkingDirectory(const TemporaryWorkingDirectory&) = delete;
-    TemporaryWorkingDirectory& operator=(const TemporaryWorkingDirectory&) = delete;
+    explicit TempDirectory(std::string_view Prefix = "kivora-test-");
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
 };
