@@ -22,6 +22,7 @@
 #include "report/report_texts.h"
 #include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -33,25 +34,12 @@ struct CommandResult {
 
 // A fresh directory holding Files, removed at the end.
 struct CommandDirectory {
-    std::string Path;
+    TestDirectory Directory{"kivora-cli-"};
+    const std::string& Path = Directory.Path;
     explicit CommandDirectory(const std::vector<TestFile>& Files = {}) {
-        std::string Template = std::filesystem::temp_directory_path() / "kivora-cli-XXXXXX";
-        if (mkdtemp(Template.data()) != nullptr) Path = Template;
-        for (const TestFile& File : Files) {
-            std::ofstream Stream(Path + "/" + File.Name, std::ios::binary);
-            Stream << File.Contents;
-        }
+        for (const TestFile& File : Files) Directory.WriteFile(File.Name, File.Contents);
     }
-    ~CommandDirectory() {
-        std::error_code Ignored;
-        if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> Names;
-        for (const auto& Entry : std::filesystem::directory_iterator(Path)) Names.push_back(Entry.path().filename());
-        std::sort(Names.begin(), Names.end());
-        return Names;
-    }
+    std::vector<std::string> Entries() const { return Directory.Entries(); }
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
