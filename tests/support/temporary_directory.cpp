@@ -10,7 +10,7 @@
 #include <fstream>
 #include <system_error>
 
-std::string MakeTestDirectory(std::string_view Prefix, std::string* Failure) {
+std::string MakeTemporaryDirectory(std::string_view Prefix, std::string* Failure) {
     const char* Base = std::getenv("TMPDIR");
     std::string Template = std::string(Base != nullptr && *Base != '\0' ? Base : "/tmp") + "/" +
                            std::string(Prefix) + "XXXXXX";
@@ -27,7 +27,7 @@ void RemoveDirectoryTree(const std::string& Path) {
     std::filesystem::remove_all(Path, Ignored);
 }
 
-TestDirectory::TestDirectory(std::string_view Prefix) : Path(MakeTestDirectory(Prefix, &Failure)) {}
+TestDirectory::TestDirectory(std::string_view Prefix) : Path(MakeTemporaryDirectory(Prefix, &Failure)) {}
 
 TestDirectory::~TestDirectory() { RemoveDirectoryTree(Path); }
 

@@ -9,7 +9,7 @@
 
 // A fresh directory named Prefix and six random characters; its path, or ""
 // with Failure (when given) saying why none could be made.
-std::string MakeTestDirectory(std::string_view Prefix, std::string* Failure = nullptr);
+std::string MakeTemporaryDirectory(std::string_view Prefix, std::string* Failure = nullptr);
 
 // Removes Path and everything under it, whatever it holds; nothing when Path
 // is empty. What cannot be removed stays (a test's leftovers are no error).
