@@ -23,8 +23,19 @@ std::string MakeTemporaryDirectory(std::string_view Prefix, std::string* Failure
 
 void RemoveDirectoryTree(const std::string& Path) {
     if (Path.empty()) return;
-    std::error_code Ignored;
-    std::filesystem::remove_all(Path, Ignored);
+    // A test may have taken the owner's rights from a directory in it: they
+    // come back first (each directory before the walk goes into it), or
+    // nothing under that directory could go. Links are not followed.
+    std::error_code Error;
+    std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, Error);
+    for (auto Entry = std::filesystem::recursive_directory_iterator(Path, Error);
+         !Error && Entry != std::filesystem::recursive_directory_iterator(); Entry.increment(Error)) {
+        std::error_code Ignored;
+        if (Entry->is_directory(Ignored) && !Entry->is_symlink(Ignored))
+            std::filesystem::permissions(Entry->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, Ignored);
+    }
+    std::filesystem::remove_all(Path, Error);
 }
 
 TestDirectory::TestDirectory(std::string_view Prefix) : Path(MakeTemporaryDirectory(Prefix, &Failure)) {}
