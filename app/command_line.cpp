@@ -1,8 +1,8 @@
-// Parsing the command line and running its commands. The report and the
-// calendar read "kivora.dat" without ever creating or changing a file;
-// install writes the profile and the settings as the dialogue does. All take
-// today's date from the computer or from --date for this run alone, and name
-// the files they look for by their full paths.
+// Running what the command line asks for (app/command_request reads it). The
+// report and the calendar read "kivora.dat" without ever creating or changing
+// a file; install writes the profile and the settings as the dialogue does.
+// All take today's date from the computer or from --date for this run alone,
+// and name the files they look for by their full paths.
 #include "app/command_line.h"
 
 #include <fcntl.h>
@@ -13,11 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "app/command_request.h"
 #include "app/exit_statuses.h"
 #include "app/install_command.h"
 #include "calendar/iso_date.h"
@@ -81,100 +80,6 @@ static const char WhereProfilesAreText[] =
 static int UsageError(const std::string& Problem) {
     std::fprintf(stderr, "kivora: %s\nTry 'kivora --help'.\n", Problem.c_str());
     return UsageExitCode;
-}
-
-namespace {
-// What the arguments ask for.
-struct CommandRequest {
-    std::string Command;                   // empty: the full-screen program
-    std::vector<std::string> Directories;  // -C, in the order given
-    std::optional<std::string> Date;
-    bool Help = false;
-    bool Version = false;
-    InstallAnswers Answers;
-    std::string FirstInstallOption;  // to name it when the command is not install
-    std::string Problem;             // the first usage error
-};
-}  // namespace
-
-static bool IsCommand(std::string_view Name) {
-    return Name == "report" || Name == "calendar" || Name == "install" || Name == "printer";
-}
-
-static void NoteProblem(CommandRequest& Request, const std::string& Problem) {
-    if (Request.Problem.empty()) Request.Problem = Problem;
-}
-
-// One option; Index moves past its value when the value is the next argument.
-static void ReadOption(CommandRequest& Request, int& Index, int ArgumentCount, const char* const* Arguments) {
-    std::string_view Argument = Arguments[Index];
-    if (Argument == "-h" || Argument == "--help") {
-        Request.Help = true;
-        return;
-    }
-    if (Argument == "-V" || Argument == "--version") {
-        Request.Version = true;
-        return;
-    }
-    std::string Name;
-    std::optional<std::string> Value;
-    if (Argument.substr(0, 2) == "-C") {
-        Name = "-C";
-        if (Argument.size() > 2) Value = std::string(Argument.substr(2));
-    } else if (Argument.substr(0, 2) == "--") {
-        std::size_t Equals = Argument.find('=');
-        Name = std::string(Argument.substr(0, Equals));
-        if (Equals != std::string_view::npos) Value = std::string(Argument.substr(Equals + 1));
-    } else {
-        NoteProblem(Request, "unknown option: " + std::string(Argument));
-        return;
-    }
-    const bool Known = Name == "-C" || Name == "--directory" || Name == "--date" || IsInstallOption(Name.substr(2));
-    if (!Known) {
-        NoteProblem(Request, "unknown option: " + Name);
-        return;
-    }
-    if (!Value) {
-        if (Index + 1 >= ArgumentCount) {
-            NoteProblem(Request, Name + " needs a value");
-            return;
-        }
-        Value = Arguments[++Index];
-    }
-    if (Name == "-C" || Name == "--directory") {
-        Request.Directories.push_back(*Value);
-    } else if (Name == "--date") {
-        Request.Date = *Value;
-    } else {
-        std::string Problem;
-        if (!ReadInstallAnswer(Name.substr(2), *Value, Request.Answers, Problem))
-            NoteProblem(Request, Name + " " + *Value + ": " + Problem);
-        if (Request.FirstInstallOption.empty()) Request.FirstInstallOption = Name;
-    }
-}
-
-static CommandRequest ReadCommandLine(int ArgumentCount, const char* const* Arguments) {
-    CommandRequest Request;
-    bool OptionsEnded = false;
-    for (int Index = 1; Index < ArgumentCount; ++Index) {
-        std::string_view Argument = Arguments[Index];
-        if (!OptionsEnded && Argument == "--") {
-            OptionsEnded = true;
-        } else if (!OptionsEnded && Argument.size() > 1 && Argument[0] == '-') {
-            ReadOption(Request, Index, ArgumentCount, Arguments);
-        } else if (!Request.Command.empty()) {
-            NoteProblem(Request, Request.Command + " takes no argument " + std::string(Argument));
-        } else if (!IsCommand(Argument)) {
-            NoteProblem(Request, "unknown command: " + std::string(Argument));
-        } else {
-            Request.Command = Argument;
-        }
-    }
-    const bool TakesDate = Request.Command == "report" || Request.Command == "calendar" || Request.Command == "install";
-    if (Request.Date && !TakesDate) NoteProblem(Request, "--date goes with report, calendar or install");
-    if (!Request.FirstInstallOption.empty() && Request.Command != "install")
-        NoteProblem(Request, Request.FirstInstallOption + " goes with install");
-    return Request;
 }
 
 // "YYYY-MM-DD" made today's date for this run; false when it is not a date
@@ -250,7 +155,7 @@ static int FinishOutput(int Status) {
 }
 
 bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitStatus) {
-    const CommandRequest Request = ReadCommandLine(ArgumentCount, Arguments);
+    const CommandRequest Request = ReadCommandRequest(ArgumentCount, Arguments);
     if (Request.Help) {
         std::fputs(UsageText().c_str(), stdout);
         ExitStatus = FinishOutput(SuccessExitCode);

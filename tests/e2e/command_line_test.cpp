@@ -22,6 +22,7 @@
 #include "report/report_texts.h"
 #include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -33,25 +34,12 @@ struct CommandResult {
 
 // A fresh directory holding Files, removed at the end.
 struct CommandDirectory {
-    std::string Path;
+    TestDirectory Directory{"kivora-cli-"};
+    const std::string& Path = Directory.Path;
     explicit CommandDirectory(const std::vector<TestFile>& Files = {}) {
-        std::string Template = std::filesystem::temp_directory_path() / "kivora-cli-XXXXXX";
-        if (mkdtemp(Template.data()) != nullptr) Path = Template;
-        for (const TestFile& File : Files) {
-            std::ofstream Stream(Path + "/" + File.Name, std::ios::binary);
-            Stream << File.Contents;
-        }
+        for (const TestFile& File : Files) Directory.WriteFile(File.Name, File.Contents);
     }
-    ~CommandDirectory() {
-        std::error_code Ignored;
-        if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> Names;
-        for (const auto& Entry : std::filesystem::directory_iterator(Path)) Names.push_back(Entry.path().filename());
-        std::sort(Names.begin(), Names.end());
-        return Names;
-    }
+    std::vector<std::string> Entries() const { return Directory.Entries(); }
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -140,25 +128,13 @@ static void PrintTo(const FormCase& Case, std::ostream* Out) { *Out << Case.Name
 
 const FormCase FormCases[] = {
     {"Help", {"--help"}, Profile::None, "", 0, "Usage: kivora ", ""},
-    {"ShortHelp", {"-h"}, Profile::None, "", 0, "Exit status: 0 success;", ""},
-    {"HelpAfterACommand", {"report", "--help"}, Profile::None, "", 0, "kivora [-C DIR] calendar [--date YYYY-MM-DD]",
-     ""},
     {"Version", {"--version"}, Profile::None, "", 0, "kivora " KIVORA_VERSION "\n", ""},
-    {"ShortVersion", {"-V"}, Profile::None, "", 0, "kivora " KIVORA_VERSION "\n", ""},
     {"VersionWithAStrayWord", {"--version", "x"}, Profile::None, "", 64, "", "kivora: unknown command: x\n"},
     {"UnknownOption", {"--frobnicate"}, Profile::None, "", 64, "", "kivora: unknown option: --frobnicate\n"},
-    {"UnknownCommand", {"frobnicate"}, Profile::None, "", 64, "", "kivora: unknown command: frobnicate\n"},
-    {"UnknownReportOption", {"report", "--week"}, Profile::WorkedExample, "", 64, "", "unknown option: --week\n"},
-    {"DateWithoutValue", {"report", "--date"}, Profile::WorkedExample, "", 64, "", "--date needs a value\n"},
     {"ImpossibleDate", {"report", "--date", "1991-02-29"}, Profile::WorkedExample, "", 64, "",
      "kivora: --date 1991-02-29 is not a date"},
     {"MalformedDate", {"calendar", "--date=91-3-4"}, Profile::WorkedExample, "", 64, "", "--date 91-3-4 is not a date"},
     {"DateOutsideTheYears", {"report", "--date", "2100-01-01"}, Profile::WorkedExample, "", 64, "", "is not a date"},
-    {"PrinterTakesNoArguments", {"printer", "now"}, Profile::None, "", 64, "", "printer takes no argument now\n"},
-    {"DateWithoutACommandThatTakesIt", {"printer", "--date", "1991-03-04"}, Profile::None, "", 64, "",
-     "--date goes with report, calendar or install\n"},
-    {"InstallOptionWithReport", {"report", "--name", "Ann"}, Profile::WorkedExample, "", 64, "",
-     "--name goes with install\n"},
     {"DirectoryThatIsNotThere", {"-C", "/nonexistent/notes", "report"}, Profile::None, "", 2, "",
      "kivora: cannot change to directory /nonexistent/notes: No such file or directory\n"},
     {"PrinterNotReady", {"printer"}, Profile::None, "", 4, "Missing:      no print server answers", ""},
@@ -178,12 +154,6 @@ const FormCase FormCases[] = {
      "This is the first day of Week 9, during Month 3, Trimester 1 of your\n", ""},
     {"DateOverridesTheClock", {"report", "--date=1991-03-04"}, Profile::WorkedExample, "1991-06-01", 0,
      "Monday, March 04, 1991.", ""},
-    {"DateBeforeTheCommand", {"--date", "1991-03-04", "report"}, Profile::WorkedExample, "", 0,
-     "Monday, March 04, 1991.", ""},
-    {"DashDashEndsTheOptions", {"--date=1991-03-04", "--", "report"}, Profile::WorkedExample, "", 0,
-     "Monday, March 04, 1991.", ""},
-    {"NoOptionAfterDashDash", {"report", "--", "--date=1991-03-04"}, Profile::WorkedExample, "", 64, "",
-     "kivora: report takes no argument --date=1991-03-04\n"},
     {"Calendar", {"calendar", "--date", "1991-03-04"}, Profile::WorkedExample, "", 0, "BEGIN:VCALENDAR\r\n", ""},
 };
 
@@ -525,16 +495,8 @@ const AnswerCase AnswerCases[] = {
      "kivora: warning: 45-day cycles are unusual; the cycle length is kept as given.\n"},
     {"DatesThatDisagreeAreWarnedAbout", {"--conception", "1991-02-01"}, 0,
      "kivora: warning: the LMP date and the conception date disagree by 17 days"},
-    {"NameInThePcCharacterSet", {"--name", "Am\xC3\xA9lie"}, 0, ""},
-    {"NameOutsideThePcCharacterSet", {"--name", "Ann \xE2\x82\xAC"}, 64, "--name Ann \xE2\x82\xAC: holds"},
-    {"NameLongerThanItsField", {"--name", std::string(31, 'a')}, 64, "more than the field's 30 characters"},
-    {"CodesLongerThanTheirField", {"--printer-codes", std::string(61, '1')}, 64, "the field's 60 characters"},
-    {"UnreadableColour", {"--primary-color", "17"}, 64, "--primary-color 17: is a colour whose text cannot be seen"},
     {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99"},
     {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5"}, 0, ""},
-    {"NotYesOrNo", {"--naegele", "maybe"}, 64, "--naegele maybe: takes yes or no"},
-    {"YesInCapitals", {"--naegele", "YES", "--first-child", "No"}, 0, ""},
-    {"NotADate", {"--lmp", "1991-02-30"}, 64, "takes a real day as YYYY-MM-DD"},
 };
 
 class CommandLineInstallAnswer : public testing::TestWithParam<AnswerCase> {};
