@@ -35,8 +35,7 @@ bool ReadPregnancyFile(PregnancyRecord& Record) {
 // A directory that will not take a new file: the profile can live elsewhere.
 static std::string_view RefusedDirectoryAdvice(int Error) {
     if (Error != EACCES && Error != EPERM && Error != EROFS) return {};
-    return "this directory cannot hold the profile: start Kivora in one you may write, or name one with -C DIR or "
-           "KIVORA_DIR";
+    return "name a directory you may write with -C DIR or KIVORA_DIR";
 }
 
 // A file that exists is never emptied or replaced here: one that cannot be

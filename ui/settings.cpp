@@ -267,7 +267,7 @@ bool SaveSettings() {
         RunTimeError("write", SettingsFileName, Error);
     case ReplaceResult::NotCreated:
         return NotSaved("cannot create " + Path + ": " + FileErrorText(Error) +
-                        (DirectoryRefusal(Error) ? " (choose a directory you may write with -C DIR or KIVORA_DIR)"
+                        (DirectoryRefusal(Error) ? " (name a directory you may write with -C DIR or KIVORA_DIR)"
                                                  : ""));
     case ReplaceResult::NotRenamed:  // a directory of that name, say
         return NotSaved("cannot replace " + Path + ": " + FileErrorText(Error));
