@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/help_screens.h"
 #include "app/main_menu.h"
 #include "app/set_today.h"
 #include "console/cell_screen.h"
+#include "system/exit_statuses.h"
 #include "system/file_leftovers.h"
 #include "system/printer.h"
 #include "console/run_time_error.h"
@@ -67,8 +67,8 @@ static void RunCommand(uint8_t Key) {
     }
 }
 
-void RunProgram() {
-    BackendStart();
+int RunProgram() {
+    if (!BackendStart()) return TerminalUnusableExitCode;
     ResetCellScreen();
     StartPrinterPort();
     // What killed saves left beside either file, in one pass over the directory.
@@ -92,5 +92,5 @@ void RunProgram() {
     BackendStop(true);
     // Settings the start-up could not take are named once the terminal is the shell's again.
     std::fputs(SettingsNotReadNotice().c_str(), stderr);
-    std::exit(0);
+    return SuccessExitCode;
 }
