@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Save, AttributesKept, testing::ValuesIn(AttributeCases)
 // A user may not give a file away, nor a group they are not in: KeepOwner says
 // so, and the file stays the saving user's.
 TEST(KeepOwner, OnlyWhereTheSystemAllows) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
     TempDirectory Directory;
     chmod(".", 0777);
     int Kept = RunUnprivileged([] {

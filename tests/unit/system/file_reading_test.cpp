@@ -107,8 +107,12 @@ bool IsLink(const char* Name) {
 }
 }  // namespace
 
+// Another user's link can only be made by root.
+static bool NeedsRoot(const NameKind& Case) { return std::string(Case.Name).find("ForeignLink") != std::string::npos; }
+
 // Nothing here may wait: a FIFO without a writer would hang an open or a read for good.
 TEST_P(FileKinds, OnlyARegularFileOpens) {
+    if (NeedsRoot(GetParam()) && geteuid() != 0) GTEST_SKIP() << "needs root";
     GetParam().Make();
     for (int Access : {O_RDONLY, O_WRONLY, O_RDWR}) {
         SCOPED_TRACE(Access);
@@ -130,6 +134,7 @@ TEST_P(FileKinds, OnlyARegularFileOpens) {
 // Whatever has the name already stays as it was: a file is never emptied,
 // and nothing is made where a link points.
 TEST_P(FileKinds, OnlyAMissingNameIsCreated) {
+    if (NeedsRoot(GetParam()) && geteuid() != 0) GTEST_SKIP() << "needs root";
     GetParam().Make();
     bool WasLink = IsLink("f");
     bool HadContents = fs::is_regular_file("f");
