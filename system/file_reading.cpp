@@ -27,13 +27,29 @@ std::string BaseNameOf(const std::string& Path) {
 // Another user's link in a sticky directory others may write: the one case
 // where following a link lets someone else choose the file (the kernel's own
 // guard against it is switched off on many systems). A link of this user's or
-// of root's is followed as any other.
-static bool IsForeignLink(const char* Name) {
-    struct stat Link, Directory;
-    if (FileCalls.LinkStat(Name, &Link) != 0 || !S_ISLNK(Link.st_mode)) return false;
+// of root's is followed as any other. Every link of a chain is looked at, so
+// that a link of ours into /tmp cannot lead through someone else's.
+static bool IsForeignLinkItself(const std::string& Path, const struct stat& Link) {
     if (Link.st_uid == geteuid() || Link.st_uid == 0) return false;
-    if (FileCalls.Stat(DirectoryOf(Name).c_str(), &Directory) != 0) return false;
+    struct stat Directory;
+    if (FileCalls.Stat(DirectoryOf(Path).c_str(), &Directory) != 0) return false;
     return (Directory.st_mode & S_ISVTX) && (Directory.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+static bool IsForeignLink(const char* Name) {
+    std::string Path = Name;
+    // As many links as the system itself follows in one name.
+    for (int Hop = 0; Hop < 40; ++Hop) {
+        struct stat Link;
+        if (FileCalls.LinkStat(Path.c_str(), &Link) != 0 || !S_ISLNK(Link.st_mode)) return false;
+        if (IsForeignLinkItself(Path, Link)) return true;
+        char Target[4096];
+        ssize_t Length = FileCalls.ReadLink(Path.c_str(), Target, sizeof Target - 1);
+        if (Length < 0) return false;
+        std::string Next(Target, static_cast<std::size_t>(Length));
+        Path = Next.front() == '/' ? Next : DirectoryOf(Path) + "/" + Next;
+    }
+    return false;
 }
 
 int OpenRegularFile(const char* Name, int Access, int& Error) {

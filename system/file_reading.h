@@ -11,7 +11,8 @@
 // Reasons for a name that cannot be opened: EISDIR for a directory (or a link
 // to one), NotARegularFileError (error_codes.h) for a FIFO, device, socket or
 // dangling link, ForeignLinkError (file_errors.h) for another user's link in
-// a sticky directory others may write; ENOENT when nothing has the name.
+// a sticky directory others may write (the name itself, or any link it leads
+// through); ENOENT when nothing has the name.
 
 // Opens the existing regular file Name is or links to, with Access O_RDONLY,
 // O_WRONLY or O_RDWR; -1 with Error set otherwise (including open's own

@@ -30,6 +30,7 @@ const FileSystemCalls RealFileSystemCalls = {
     .Unlink = unlink,
     .UnlinkAt = unlinkat,
     .ReadDirectory = getdents64,
+    .ReadLink = readlink,
     .ResolvePath = realpath,
     .RandomBytes = getrandom,
     .ListAttributes = flistxattr,

@@ -27,6 +27,8 @@ struct FileSystemCalls {
     int (*UnlinkAt)(int Directory, const char* Name, int Flags);
     // getdents64: a block of an open directory's entries.
     ssize_t (*ReadDirectory)(int Directory, void* Buffer, std::size_t Size);
+    // readlink: where a symbolic link points, not ended by a zero.
+    ssize_t (*ReadLink)(const char* Path, char* Target, std::size_t Size);
     // realpath, with a result the caller frees.
     char* (*ResolvePath)(const char* Path, char* Resolved);
     // getrandom: the random part of temporary names.

@@ -63,6 +63,14 @@ void MakeForeignLink(mode_t DirectoryMode) {
 void MakeForeignLinkInStickyDirectory() { MakeForeignLink(01777); }
 void MakeForeignLinkInGroupStickyDirectory() { MakeForeignLink(01770); }
 void MakeForeignLinkInPlainDirectory() { MakeForeignLink(0777); }
+// A link of our own that leads through another user's link in a sticky directory.
+void MakeOwnLinkThroughAForeignOne() {
+    mkdir("shared", 01777);
+    WriteFileBytes("outside", "contents");
+    symlink("../outside", "shared/planted");
+    lchown("shared/planted", 65534, 65534);
+    symlink("shared/planted", "f");
+}
 void MakeSocket() {
     int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un Address = {};
@@ -85,6 +93,7 @@ const NameKind NameKinds[] = {
     {"LinkToRegular", MakeLinkToRegular, 0, EEXIST},
     {"ForeignLinkInStickyDirectory", MakeForeignLinkInStickyDirectory, ForeignLinkError, EEXIST},
     {"ForeignLinkInGroupStickyDirectory", MakeForeignLinkInGroupStickyDirectory, ForeignLinkError, EEXIST},
+    {"OwnLinkThroughAForeignOne", MakeOwnLinkThroughAForeignOne, ForeignLinkError, EEXIST},
     // Without the sticky bit the directory's writers could replace any name
     // anyway: the link is followed as any other.
     {"ForeignLinkInPlainDirectory", MakeForeignLinkInPlainDirectory, 0, EEXIST},
@@ -108,7 +117,7 @@ bool IsLink(const char* Name) {
 }  // namespace
 
 // Another user's link can only be made by root.
-static bool NeedsRoot(const NameKind& Case) { return std::string(Case.Name).find("ForeignLink") != std::string::npos; }
+static bool NeedsRoot(const NameKind& Case) { return std::string(Case.Name).find("Foreign") != std::string::npos; }
 
 // Nothing here may wait: a FIFO without a writer would hang an open or a read for good.
 TEST_P(FileKinds, OnlyARegularFileOpens) {
