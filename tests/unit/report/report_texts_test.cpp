@@ -131,8 +131,8 @@ namespace {
 const std::string HelpCore =
     "Call 911 in the US, 999 in the UK or 112 in the EU for chest pain, sudden or severe breathlessness, "
     "fainting, a seizure or heavy bleeding. Call it too for sudden severe belly pain or thoughts of harming "
-    "yourself or your baby. Otherwise call your maternity unit or midwife, day or night, or the emergency "
-    "number if you can`t reach them.";
+    "yourself or your baby. Otherwise call your maternity unit, hospital or midwife, day or night, or the "
+    "emergency number if you can`t reach them.";
 
 // The last line of the first screen page of each month, as the paging rule
 // gives it for the empty lines above.
