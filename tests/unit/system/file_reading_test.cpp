@@ -65,7 +65,8 @@ void MakeForeignLinkInGroupStickyDirectory() { MakeForeignLink(01770); }
 void MakeForeignLinkInPlainDirectory() { MakeForeignLink(0777); }
 // A link of our own that leads through another user's link in a sticky directory.
 void MakeOwnLinkThroughAForeignOne() {
-    mkdir("shared", 01777);
+    mkdir("shared", 0700);
+    chmod("shared", 01777);
     WriteFileBytes("outside", "contents");
     symlink("../outside", "shared/planted");
     lchown("shared/planted", 65534, 65534);
