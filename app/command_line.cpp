@@ -17,16 +17,17 @@
 #include <string_view>
 
 #include "app/command_request.h"
-#include "app/exit_statuses.h"
 #include "app/install_command.h"
 #include "calendar/iso_date.h"
 #include "app/main_menu.h"
 #include "app/printer_command.h"
+#include "app/when_command.h"
 #include "console/run_time_error.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_calendar.h"
 #include "report/report_text_output.h"
+#include "system/exit_statuses.h"
 #include "system/file_replacement.h"
 #include "system/system_date.h"
 #include "system/working_directory.h"
@@ -40,6 +41,8 @@ static const char UsageHead[] =
     "       kivora [-C DIR] install [--date YYYY-MM-DD] [--QUESTION ANSWER]...\n"
     "           the profile and the settings set up as (I)nstall does\n"
     "       kivora [-C DIR] printer     what printing a report would do now\n"
+    "       kivora [-C DIR] when [--date YYYY-MM-DD] [W[+D]]...\n"
+    "           today's weeks+days and due date, or the date each W+D is reached\n"
     "       kivora -h | --help | -V | --version\n"
     "\n"
     "Options may come before or after the command; -- ends them.\n"
@@ -57,13 +60,34 @@ static const char UsageTail[] =
     "give no pregnancy start (install); 4 a report cannot be printed now (printer);\n"
     "64 wrong arguments; 128+n ended by signal n.\n";
 
+static const char DatingHead[] =
+    "install's dating options give the date your maternity team uses instead of\n"
+    "the LMP and conception dates; the start is stored as a conception date, with\n"
+    "Naegele's rule. A scan beside an LMP date (given or stored) replaces it only\n"
+    "when the two ages differ by more than the limit for the age (5 to 21 days).\n";
+
+static const char UsageExamples[] =
+    "\n"
+    "Examples:\n"
+    "  kivora install --transfer 2026-03-20 --embryo-age 5\n"
+    "      a day-5 embryo transferred on 20 March 2026: due 2026-12-06\n"
+    "  kivora install --lmp 2026-02-01 --scan 2026-05-01 --crl 45\n"
+    "      a 12-week scan 11 days from the LMP date: redated, due 2026-11-19\n"
+    "  kivora install --lmp 2026-02-01 --scan 2026-05-01 --crl 52\n"
+    "      7 days from it, not more than 7: the LMP date is kept, due 2026-11-08\n"
+    "  kivora when 30 40+0      the dates of 30+0 and 40+0\n";
+
+static std::string UsageLine(std::string_view Name, std::string_view Value, std::string_view Meaning) {
+    std::string Form = "  --" + std::string(Name) + " " + std::string(Value);
+    return Form + std::string(Form.size() < 32 ? 32 - Form.size() : 1, ' ') + std::string(Meaning) + "\n";
+}
+
 static std::string UsageText() {
     std::string Text = UsageHead;
-    for (const InstallOption& Option : InstallOptions) {
-        std::string Form = "  --" + std::string(Option.Name) + " " + Option.Value;
-        Text += Form + std::string(Form.size() < 32 ? 32 - Form.size() : 1, ' ') + Option.Question + "\n";
-    }
-    return Text + UsageTail;
+    for (const InstallOption& Option : InstallOptions) Text += UsageLine(Option.Name, Option.Value, Option.Question);
+    Text += DatingHead;
+    for (const DatingOption& Option : DatingOptions) Text += UsageLine(Option.Name, Option.Value, Option.Meaning);
+    return Text + UsageExamples + UsageTail;
 }
 
 static const char NoticeText[] =
@@ -138,8 +162,9 @@ static int RunCommand(const CommandRequest& Request) {
     if (Request.Command == "install") return RunInstallCommand(Request.Answers);
     PregnancyRecord Record;
     if (!LoadUsableProfile(Record)) return NoUsableProfileExitCode;
-    const std::string Text =
-        Request.Command == "report" ? TextReport(Record) : PregnancyCalendar(Record, CalendarStamp());
+    const std::string Text = Request.Command == "report" ? TextReport(Record)
+                             : Request.Command == "when" ? WhenText(Record, Request.WhenDays)
+                                                         : PregnancyCalendar(Record, CalendarStamp());
     std::fwrite(Text.data(), 1, Text.size(), stdout);
     return SuccessExitCode;
 }

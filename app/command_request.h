@@ -3,6 +3,7 @@
 // in command_request.cpp; a new command or option is a new row there (and a
 // field here for what it carries).
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct CommandRequest {
     bool Help = false;
     bool Version = false;
     InstallAnswers Answers;                // install's options, each checked as its field would
+    std::vector<int32_t> WhenDays;         // when's arguments, in days since the LMP-equivalent date
     std::string Problem;                   // the first usage error; empty: none
 };
 
