@@ -39,8 +39,9 @@ for target in "$@"; do
   seeds="tests/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp "$seeds"/* "$run/corpus"/ 2>/dev/null || true
   echo "== $name (${seconds}s)"
+  # Absolute paths: a target may change its working directory.
   if ! (cd "$run" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=512 \
-        -artifact_prefix="$findings/" corpus > log 2>&1); then
+        -artifact_prefix="$findings/" "$run/corpus" > log 2>&1); then
     echo "FINDING in $name:"; tail -n 60 "$run/log"; status=1
   else
     grep -E '^Done|#[0-9]+.*DONE' "$run/log" | tail -n 1 || true
