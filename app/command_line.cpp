@@ -22,6 +22,7 @@
 #include "calendar/iso_date.h"
 #include "app/main_menu.h"
 #include "app/printer_command.h"
+#include "app/schedule_command.h"
 #include "console/run_time_error.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
@@ -35,8 +36,11 @@ static const char UsageHead[] =
     "Usage: kivora [-C DIR]             the full-screen program (needs a terminal)\n"
     "       kivora [-C DIR] report [--date YYYY-MM-DD]\n"
     "           the pregnancy report as text on standard output\n"
-    "       kivora [-C DIR] calendar [--date YYYY-MM-DD]\n"
-    "           the key dates as an iCalendar file on standard output\n"
+    "       kivora [-C DIR] calendar [--date YYYY-MM-DD] [--schedule ...] [--remind N]\n"
+    "           the key dates and the schedule of care as an iCalendar file on\n"
+    "           standard output, each item of care with a reminder\n"
+    "       kivora [-C DIR] schedule [--date YYYY-MM-DD] [--schedule ...]\n"
+    "           the schedule of care (scans, tests, vaccines, appointments) by week\n"
     "       kivora [-C DIR] install [--date YYYY-MM-DD] [--QUESTION ANSWER]...\n"
     "           the profile and the settings set up as (I)nstall does\n"
     "       kivora [-C DIR] printer     what printing a report would do now\n"
@@ -46,6 +50,16 @@ static const char UsageHead[] =
     "  -C DIR, --directory=DIR       run as if started in DIR, the directory of\n"
     "                                kivora.dat and Kivora.DEF\n"
     "  --date YYYY-MM-DD             take that day as today (1980 to 2099)\n"
+    "  --schedule uk|us|who|none     the schedule of care: the UK's (NICE), the US's\n"
+    "                                (ACOG, CDC) or the WHO's; none: no schedule.\n"
+    "                                Without it, from the locale's territory\n"
+    "                                (LC_ALL, LC_MESSAGES, LANG): _GB the UK, _US\n"
+    "                                the US, any other the WHO\n"
+    "  --rhesus-negative             add the anti-D (Rh immune globulin) injection\n"
+    "  --remind DAYS                 (calendar) each reminder at 9:00 DAYS days\n"
+    "                                before the item (0 to 99, 0 on the day; 1)\n"
+    "The schedule follows national guidance; the plan of your own maternity team\n"
+    "may differ.\n"
     "install's options answer the questions of (I)nstall; one left out keeps the\n"
     "stored answer, as Enter does there:\n";
 
@@ -53,9 +67,9 @@ static const char UsageTail[] =
     "\n"
     "Exit status: 0 success; 1 the terminal cannot run the full-screen program;\n"
     "2 a run-time error (a file, a directory, the printer or standard output could\n"
-    "not be read or written); 3 no usable profile (report, calendar), or dates that\n"
-    "give no pregnancy start (install); 4 a report cannot be printed now (printer);\n"
-    "64 wrong arguments; 128+n ended by signal n.\n";
+    "not be read or written); 3 no usable profile (report, calendar, schedule), or\n"
+    "dates that give no pregnancy start (install); 4 a report cannot be printed\n"
+    "now (printer); 64 wrong arguments; 128+n ended by signal n.\n";
 
 static std::string UsageText() {
     std::string Text = UsageHead;
@@ -138,8 +152,13 @@ static int RunCommand(const CommandRequest& Request) {
     if (Request.Command == "install") return RunInstallCommand(Request.Answers);
     PregnancyRecord Record;
     if (!LoadUsableProfile(Record)) return NoUsableProfileExitCode;
-    const std::string Text =
-        Request.Command == "report" ? TextReport(Record) : PregnancyCalendar(Record, CalendarStamp());
+    std::string Text;
+    if (Request.Command == "report")
+        Text = TextReport(Record);
+    else if (Request.Command == "schedule")
+        Text = ScheduleCommandText(Record, Request.Care);
+    else
+        Text = PregnancyCalendar(Record, CalendarStamp(), CalendarCareOptions(Request.Care));
     std::fwrite(Text.data(), 1, Text.size(), stdout);
     return SuccessExitCode;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/install_command.h"
+#include "app/schedule_command.h"
 
 struct CommandRequest {
     std::string Command;                   // empty: the full-screen program
@@ -16,6 +17,7 @@ struct CommandRequest {
     bool Help = false;
     bool Version = false;
     InstallAnswers Answers;                // install's options, each checked as its field would
+    ScheduleRequest Care;                  // --schedule, --rhesus-negative, --remind
     std::string Problem;                   // the first usage error; empty: none
 };
 
