@@ -58,7 +58,7 @@ std::vector<std::pair<DateSerial, DateSerial>> SeasonParts(Season Within, DateSe
     return Parts;
 }
 
-// "14 May 1991"; "14 May" when the year goes without saying.
+// "14 May 1991", or "14 May".
 std::string DayText(DateSerial Date, bool WithYear) {
     SerialToYear(Date);
     SetMonthAndDay(Date);
@@ -70,8 +70,8 @@ std::string DayText(DateSerial Date, bool WithYear) {
 std::string DatesText(const ScheduledCare& Care) {
     if (!Care.InSeason) return "not in season";
     if (Care.Item->Window == CareWindow::FromDay) return "from " + DayText(Care.From, true);
-    bool SameYear = YearOf(Care.From) == YearOf(Care.To);
-    return DayText(Care.From, !SameYear) + " to " + DayText(Care.To, true);
+    // A window is shorter than a year: the year of its last day dates it.
+    return DayText(Care.From, false) + " to " + DayText(Care.To, true);
 }
 
 int DaysSinceLmp(DateSerial Date, DateSerial Lmp) { return static_cast<int>(DaysBetween(Date, Lmp)); }
