@@ -20,11 +20,15 @@ _kivora() {
             COMPREPLY=($(compgen -W "$values" -- "$cur"))
             return
             ;;
+        --schedule)
+            COMPREPLY=($(compgen -W "uk us who none" -- "$cur"))
+            return
+            ;;
         --first-child | --naegele)
             COMPREPLY=($(compgen -W "yes no" -- "$cur"))
             return
             ;;
-        --name | --cycle | --left-margin | --top-margin | --printer-codes | --primary-colour | \
+        --remind | --name | --cycle | --left-margin | --top-margin | --printer-codes | --primary-colour | \
             --secondary-colour | --primary-color | --secondary-color)
             return
             ;;
@@ -36,19 +40,21 @@ _kivora() {
         word=${COMP_WORDS[index]}
         case $word in
             --) ended=1 ;;
-            report | calendar | install | printer) command=$word ;;
+            report | calendar | install | printer | schedule) command=$word ;;
         esac
     done
 
     if [[ $cur == -* && -z $ended ]]; then
         local options=$common
         case $command in
-            report | calendar) options+=" --date" ;;
+            report) options+=" --date" ;;
+            calendar) options+=" --date --schedule --rhesus-negative --remind" ;;
+            schedule) options+=" --date --schedule --rhesus-negative" ;;
             install) options+=" --date $install_options" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "report calendar install printer" -- "$cur"))
+        COMPREPLY=($(compgen -W "report calendar install printer schedule" -- "$cur"))
     fi
     return 0
 }

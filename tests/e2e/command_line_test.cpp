@@ -258,6 +258,10 @@ const CompletionCase CompletionCases[] = {
     {"ReportOptions", "kivora report --", "--directory --help --version --date"},
     {"YesOrNo", "kivora install --first-child ''", "yes no"},
     {"DateIsToday", "kivora calendar --date 1991", "1991-03-04"},
+    {"ScheduleCommand", "kivora sch", "schedule"},
+    {"ScheduleOptions", "kivora schedule --", "--directory --help --version --date --schedule --rhesus-negative"},
+    {"ScheduleNames", "kivora calendar --schedule ''", "uk us who none"},
+    {"RemindTakesANumber", "kivora calendar --remind ''", ""},
     {"NoOptionAfterDashDash", "kivora -- --", ""},
 };
 
