@@ -3,7 +3,13 @@
 // be mistaken for a gestational age.
 #include "calendar/weeks_and_days.h"
 
+#include <cstdio>
+
 std::string WeeksAndDaysText(int Days) {
-    if (Days < 0) return "-" + std::to_string(-Days) + "d";
-    return std::to_string(Days / 7) + "+" + std::to_string(Days % 7);
+    char Text[32];
+    if (Days < 0)
+        std::snprintf(Text, sizeof Text, "-%dd", -Days);
+    else
+        std::snprintf(Text, sizeof Text, "%d+%d", Days / 7, Days % 7);
+    return Text;
 }

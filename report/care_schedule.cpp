@@ -62,8 +62,12 @@ std::vector<std::pair<DateSerial, DateSerial>> SeasonParts(Season Within, DateSe
 std::string DayText(DateSerial Date, bool WithYear) {
     SerialToYear(Date);
     SetMonthAndDay(Date);
-    std::string Text = std::to_string(CalendarDay) + " " + ShortMonthNames[std::clamp<int>(CalendarMonth, 1, 12) - 1];
-    if (WithYear) Text += " " + std::to_string(CalendarYear);
+    char Text[32];
+    const char* Month = ShortMonthNames[std::clamp<int>(CalendarMonth, 1, 12) - 1];
+    if (WithYear)
+        std::snprintf(Text, sizeof Text, "%d %s %d", CalendarDay, Month, CalendarYear);
+    else
+        std::snprintf(Text, sizeof Text, "%d %s", CalendarDay, Month);
     return Text;
 }
 

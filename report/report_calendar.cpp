@@ -127,7 +127,10 @@ static void AddCareEvents(const PregnancyRecord& Record, const CareOptions& Opti
     for (const ScheduledCare& Care : ScheduleOfCare(Record, Options)) {
         if (!Care.InSeason || !Care.ForThisParent) continue;
         std::string Key = std::string(Table->Option) + "-" + Care.Item->Key;
-        if (Care.Stretch > 1) Key += "-" + std::to_string(Care.Stretch);
+        if (Care.Stretch > 1) {
+            Key += '-';
+            Key += std::to_string(Care.Stretch);
+        }
         CalendarEvent Event{Care.From, Key, Care.Title, WithApostrophes(Care.Item->Text)};
         if (Care.Item->Window == CareWindow::Days) Event.LastDate = Care.To;
         Event.Reminder = true;
