@@ -17,17 +17,18 @@
 #include <string_view>
 
 #include "app/command_request.h"
-#include "app/exit_statuses.h"
 #include "app/install_command.h"
 #include "calendar/iso_date.h"
 #include "app/main_menu.h"
 #include "app/printer_command.h"
 #include "app/schedule_command.h"
+#include "app/when_command.h"
 #include "console/run_time_error.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_calendar.h"
 #include "report/report_text_output.h"
+#include "system/exit_statuses.h"
 #include "system/file_replacement.h"
 #include "system/system_date.h"
 #include "system/working_directory.h"
@@ -36,14 +37,16 @@ static const char UsageHead[] =
     "Usage: kivora [-C DIR]             the full-screen program (needs a terminal)\n"
     "       kivora [-C DIR] report [--date YYYY-MM-DD]\n"
     "           the pregnancy report as text on standard output\n"
-    "       kivora [-C DIR] calendar [--date YYYY-MM-DD] [--schedule ...] [--remind N]\n"
+    "       kivora [-C DIR] calendar [--date YYYY-MM-DD] [--schedule ...]\n"
     "           the key dates and the schedule of care as an iCalendar file on\n"
-    "           standard output, each item of care with a reminder\n"
+    "           standard output, each item of care with a reminder (--remind)\n"
     "       kivora [-C DIR] schedule [--date YYYY-MM-DD] [--schedule ...]\n"
     "           the schedule of care (scans, tests, vaccines, appointments) by week\n"
     "       kivora [-C DIR] install [--date YYYY-MM-DD] [--QUESTION ANSWER]...\n"
     "           the profile and the settings set up as (I)nstall does\n"
     "       kivora [-C DIR] printer     what printing a report would do now\n"
+    "       kivora [-C DIR] when [--date YYYY-MM-DD] [W[+D]]...\n"
+    "           today's weeks+days and due date, or the date each W+D is reached\n"
     "       kivora -h | --help | -V | --version\n"
     "\n"
     "Options may come before or after the command; -- ends them.\n"
@@ -67,17 +70,38 @@ static const char UsageTail[] =
     "\n"
     "Exit status: 0 success; 1 the terminal cannot run the full-screen program;\n"
     "2 a run-time error (a file, a directory, the printer or standard output could\n"
-    "not be read or written); 3 no usable profile (report, calendar, schedule), or\n"
-    "dates that give no pregnancy start (install); 4 a report cannot be printed\n"
-    "now (printer); 64 wrong arguments; 128+n ended by signal n.\n";
+    "not be read or written); 3 no usable profile (report, calendar, schedule,\n"
+    "when), or dates that give no pregnancy start (install); 4 a report cannot be\n"
+    "printed now (printer); 64 wrong arguments; 128+n ended by signal n.\n";
+
+static const char DatingHead[] =
+    "install's dating options give the date your maternity team uses instead of\n"
+    "the LMP and conception dates; the start is stored as a conception date, with\n"
+    "Naegele's rule. A scan beside an LMP date (given or stored) replaces it only\n"
+    "when the two ages differ by more than the limit for the age (5 to 21 days).\n";
+
+static const char UsageExamples[] =
+    "\n"
+    "Examples:\n"
+    "  kivora install --transfer 2026-03-20 --embryo-age 5\n"
+    "      a day-5 embryo transferred on 20 March 2026: due 2026-12-06\n"
+    "  kivora install --lmp 2026-02-01 --scan 2026-05-01 --crl 45\n"
+    "      a 12-week scan 11 days from the LMP date: redated, due 2026-11-19\n"
+    "  kivora install --lmp 2026-02-01 --scan 2026-05-01 --crl 52\n"
+    "      7 days from it, not more than 7: the LMP date is kept, due 2026-11-08\n"
+    "  kivora when 30 40+0      the dates of 30+0 and 40+0\n";
+
+static std::string UsageLine(std::string_view Name, std::string_view Value, std::string_view Meaning) {
+    std::string Form = "  --" + std::string(Name) + " " + std::string(Value);
+    return Form + std::string(Form.size() < 32 ? 32 - Form.size() : 1, ' ') + std::string(Meaning) + "\n";
+}
 
 static std::string UsageText() {
     std::string Text = UsageHead;
-    for (const InstallOption& Option : InstallOptions) {
-        std::string Form = "  --" + std::string(Option.Name) + " " + Option.Value;
-        Text += Form + std::string(Form.size() < 32 ? 32 - Form.size() : 1, ' ') + Option.Question + "\n";
-    }
-    return Text + UsageTail;
+    for (const InstallOption& Option : InstallOptions) Text += UsageLine(Option.Name, Option.Value, Option.Question);
+    Text += DatingHead;
+    for (const DatingOption& Option : DatingOptions) Text += UsageLine(Option.Name, Option.Value, Option.Meaning);
+    return Text + UsageExamples + UsageTail;
 }
 
 static const char NoticeText[] =
@@ -157,6 +181,8 @@ static int RunCommand(const CommandRequest& Request) {
         Text = TextReport(Record);
     else if (Request.Command == "schedule")
         Text = ScheduleCommandText(Record, Request.Care);
+    else if (Request.Command == "when")
+        Text = WhenText(Record, Request.WhenDays);
     else
         Text = PregnancyCalendar(Record, CalendarStamp(), CalendarCareOptions(Request.Care));
     std::fwrite(Text.data(), 1, Text.size(), stdout);

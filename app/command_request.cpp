@@ -7,10 +7,12 @@
 #include <iterator>
 #include <string_view>
 
+#include "app/when_command.h"
+
 namespace {
 
 // The commands, as typed.
-const char* const Commands[] = {"report", "calendar", "install", "printer", "schedule"};
+const char* const Commands[] = {"report", "calendar", "install", "printer", "schedule", "when"};
 
 // One option. Record stores what it carries (Value is empty for a flag); on a
 // value it cannot take it returns false and says why in Problem.
@@ -32,7 +34,7 @@ const CommandOption CommandOptions[] = {
          Request.Directories.emplace_back(Value);
          return true;
      }},
-    {"--date", nullptr, true, "report calendar install schedule",
+    {"--date", nullptr, true, "report calendar install schedule when",
      [](CommandRequest& Request, std::string_view, std::string_view Value, std::string&) {
          Request.Date = std::string(Value);
          return true;
@@ -169,6 +171,13 @@ CommandRequest ReadCommandRequest(int ArgumentCount, const char* const* Argument
             OptionsEnded = true;
         } else if (!OptionsEnded && Argument.size() > 1 && Argument[0] == '-') {
             ReadOption(Read, Index, ArgumentCount, Arguments);
+        } else if (Request.Command == "when") {
+            int32_t Days = 0;
+            std::string Problem;
+            if (ReadWhenArgument(Argument, Days, Problem))
+                Request.WhenDays.push_back(Days);
+            else
+                Read.NoteProblem("when " + std::string(Argument) + ": " + Problem);
         } else if (!Request.Command.empty()) {
             Read.NoteProblem(Request.Command + " takes no argument " + std::string(Argument));
         } else if (!IsCommand(Argument)) {
@@ -182,5 +191,7 @@ CommandRequest ReadCommandRequest(int ArgumentCount, const char* const* Argument
         if (!Read.FirstName[Row].empty() && !GoesWith(Commands, Request.Command))
             Read.NoteProblem(Read.FirstName[Row] + " goes with " + ListedCommands(Commands));
     }
+    // install's options that cannot go together, once all of them are known.
+    if (Request.Command == "install") Read.NoteProblem(InstallAnswersProblem(Request.Answers));
     return Request;
 }

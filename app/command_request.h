@@ -3,6 +3,7 @@
 // in command_request.cpp; a new command or option is a new row there (and a
 // field here for what it carries).
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct CommandRequest {
     bool Version = false;
     InstallAnswers Answers;                // install's options, each checked as its field would
     ScheduleRequest Care;                  // --schedule, --rhesus-negative, --remind
+    std::vector<int32_t> WhenDays;         // when's arguments, in days since the LMP-equivalent date
     std::string Problem;                   // the first usage error; empty: none
 };
 

@@ -3,6 +3,7 @@
 // request does (the date check, -C, the outputs) is tested end to end.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -39,6 +40,19 @@ std::string AnswersText(const InstallAnswers& Answers) {
     Add("primary-colour", Answers.PrimaryColour);
     Add("secondary-colour", Answers.SecondaryColour);
     Add("printer-codes", Answers.PrinterCodes);
+    Add("due", Answers.Dating.DueDate);
+    Add("transfer", Answers.Dating.Transfer);
+    Add("embryo-age", Answers.Dating.EmbryoDays);
+    Add("scan", Answers.Dating.Scan);
+    if (Answers.Dating.CrownRumpMm) Add("crl-tenths", std::optional<double>(*Answers.Dating.CrownRumpMm * 10));
+    Add("scan-age", Answers.Dating.ScanAgeDays);
+    return Text;
+}
+
+// when's arguments in days, after the answers: " when=91,280".
+std::string WhenDaysText(const std::vector<int32_t>& Days) {
+    std::string Text;
+    for (int32_t Day : Days) Text += (Text.empty() ? " when=" : ",") + std::to_string(Day);
     return Text;
 }
 
@@ -50,7 +64,7 @@ struct RequestCase {
     const char* Date;  // nullptr: no --date
     bool Help;
     bool Version;
-    std::string Answers;  // as AnswersText writes them
+    std::string Answers;  // as AnswersText writes them, then WhenDaysText
     std::string Problem;  // "": none
 };
 void PrintTo(const RequestCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -94,9 +108,9 @@ const RequestCase RequestCases[] = {
      false, "", ""},
     {"DateWithoutValue", {"report", "--date"}, "report", None, nullptr, false, false, "", "--date needs a value"},
     {"DateWithACommandThatTakesNone", {"printer", "--date", "1991-03-04"}, "printer", None, "1991-03-04", false,
-     false, "", "--date goes with report, calendar, install or schedule"},
+     false, "", "--date goes with report, calendar, install, schedule or when"},
     {"DateWithoutACommand", {"--date", "1991-03-04"}, "", None, "1991-03-04", false, false, "",
-     "--date goes with report, calendar, install or schedule"},
+     "--date goes with report, calendar, install, schedule or when"},
     {"ProblemsOfWordsComeFirst", {"printer", "--date", "1991-03-04", "--week"}, "printer", None, "1991-03-04", false,
      false, "", "unknown option: --week"},
     // "--" ends the options.
@@ -188,6 +202,43 @@ const RequestCase RequestCases[] = {
     {"DateNone", {"install", "--lmp", "none"}, "install", None, nullptr, false, false, "lmp=0", ""},
     {"NotADate", {"install", "--lmp", "1991-02-30"}, "install", None, nullptr, false, false, "",
      "--lmp 1991-02-30: takes a real day as YYYY-MM-DD (1900 to 2099), or none"},
+    // install's dating options: each value checked, then how they go together.
+    {"DatingOptions",
+     {"install", "--lmp", "2026-02-01", "--scan", "2026-05-01", "--crl", "45.5", "--naegele", "yes"}, "install", None,
+     nullptr, false, false, "lmp=2026032 naegele=1 scan=2026121 crl-tenths=455", ""},
+    {"TransferWithEmbryoAge", {"install", "--transfer=2026-03-20", "--embryo-age", "6"}, "install", None, nullptr,
+     false, false, "transfer=2026079 embryo-age=6", ""},
+    {"ScanAge", {"install", "--scan", "2026-05-01", "--scan-age", "12+5"}, "install", None, nullptr, false, false,
+     "scan=2026121 scan-age=89", ""},
+    {"DueDate", {"install", "--due", "2026-11-19"}, "install", None, nullptr, false, false, "due=2026323", ""},
+    {"DueWithScan", {"install", "--due", "2026-11-19", "--scan", "2026-05-01", "--crl", "45"}, "install", None,
+     nullptr, false, false, "due=2026323 scan=2026121 crl-tenths=450",
+     "--due cannot go with --scan: a due date from the team already says when the baby is due"},
+    {"TransferWithLmp", {"install", "--transfer", "2026-03-20", "--embryo-age", "5", "--lmp", "2026-02-01"},
+     "install", None, nullptr, false, false, "lmp=2026032 transfer=2026079 embryo-age=5",
+     "--transfer cannot go with --lmp: it dates the pregnancy without the LMP date"},
+    {"DueWithLmpNone", {"install", "--due", "2026-11-19", "--lmp", "none"}, "install", None, nullptr, false, false,
+     "lmp=0 due=2026323", ""},
+    {"CrlWithoutScan", {"install", "--crl", "45"}, "install", None, nullptr, false, false, "crl-tenths=450",
+     "--crl goes with --scan"},
+    {"CrlAndScanAge", {"install", "--scan", "2026-05-01", "--crl", "45", "--scan-age", "11+1"}, "install", None,
+     nullptr, false, false, "scan=2026121 crl-tenths=450 scan-age=78",
+     "--crl and --scan-age cannot go together: give the one the scan report shows"},
+    {"CrlNotANumber", {"install", "--scan", "2026-05-01", "--crl", "45mm"}, "install", None, nullptr, false, false,
+     "scan=2026121", "--crl 45mm: takes a crown-rump length in millimetres from 3 to 84, the lengths the formula is "
+     "made for (a longer baby is dated by its head; give the scan report's age with --scan-age)"},
+    {"DatingOptionWithAnotherCommand", {"report", "--due", "2026-11-19"}, "report", None, nullptr, false, false,
+     "due=2026323", "--due goes with install"},
+    // when's arguments.
+    {"WhenToday", {"when", "--date", "2026-05-01"}, "when", None, "2026-05-01", false, false, "", ""},
+    {"WhenWeeks", {"when", "13+0", "40", "0+6", "47+6"}, "when", None, nullptr, false, false, " when=91,280,6,335",
+     ""},
+    {"WhenPastTheReportsWeeks", {"when", "48+0"}, "when", None, nullptr, false, false, "",
+     "when 48+0: is not a week of pregnancy: give completed weeks and days as W+D, from 0+0 to 47+6 (13+0 is the "
+     "first day of Week 13), or weeks alone (30)"},
+    {"WhenNotAWeek", {"when", "13+7"}, "when", None, nullptr, false, false, "", "when 13+7: is not a week of pregnancy"
+     ": give completed weeks and days as W+D, from 0+0 to 47+6 (13+0 is the first day of Week 13), or weeks alone "
+     "(30)"},
 };
 
 class CommandRequestReading : public testing::TestWithParam<RequestCase> {};
@@ -204,7 +255,7 @@ TEST_P(CommandRequestReading, GivesTheRequest) {
     EXPECT_EQ(Request.Date.value_or("(none)"), Case.Date ? Case.Date : "(none)");
     EXPECT_EQ(Request.Help, Case.Help);
     EXPECT_EQ(Request.Version, Case.Version);
-    EXPECT_EQ(AnswersText(Request.Answers), Case.Answers);
+    EXPECT_EQ(AnswersText(Request.Answers) + WhenDaysText(Request.WhenDays), Case.Answers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandRequestReading, testing::ValuesIn(RequestCases), NamedAfterCase());

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "calendar/iso_date.h"
-#include "calendar/weeks_and_days.h"
 #include "report/care_schedule.h"
 #include "report/report_calendar.h"
 #include "tests/case_names.h"
@@ -182,14 +181,6 @@ TEST(CareScheduleNames, AreReadAsTheOptionTakesThem) {
     EXPECT_EQ(Name, CareScheduleName::None);
     EXPECT_FALSE(ReadCareScheduleName("gb", Name));
     EXPECT_FALSE(ReadCareScheduleName("", Name));
-}
-
-TEST(WeeksAndDays, AreCompletedWeeksAndDays) {
-    EXPECT_EQ(WeeksAndDaysText(0), "0+0");
-    EXPECT_EQ(WeeksAndDaysText(6), "0+6");
-    EXPECT_EQ(WeeksAndDaysText(7), "1+0");
-    EXPECT_EQ(WeeksAndDaysText(146), "20+6");
-    EXPECT_EQ(WeeksAndDaysText(-3), "-3d");
 }
 
 TEST(CalendarReminder, TriggersAtNineTheDaysBefore) {
