@@ -5,6 +5,7 @@
 // iCalendar parser (python3's icalendar module).
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "report/report_texts.h"
 #include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -34,31 +37,19 @@ struct CommandResult {
 
 // A fresh directory holding Files, removed at the end.
 struct CommandDirectory {
-    std::string Path;
+    TestDirectory Directory{"kivora-cli-"};
+    const std::string& Path = Directory.Path;
     explicit CommandDirectory(const std::vector<TestFile>& Files = {}) {
-        std::string Template = std::filesystem::temp_directory_path() / "kivora-cli-XXXXXX";
-        if (mkdtemp(Template.data()) != nullptr) Path = Template;
-        for (const TestFile& File : Files) {
-            std::ofstream Stream(Path + "/" + File.Name, std::ios::binary);
-            Stream << File.Contents;
-        }
+        for (const TestFile& File : Files) Directory.WriteFile(File.Name, File.Contents);
     }
-    ~CommandDirectory() {
-        std::error_code Ignored;
-        if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> Names;
-        for (const auto& Entry : std::filesystem::directory_iterator(Path)) Names.push_back(Entry.path().filename());
-        std::sort(Names.begin(), Names.end());
-        return Names;
-    }
+    std::vector<std::string> Entries() const { return Directory.Entries(); }
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // No print server answers here: the printer command answers at once.
-const Environment NoPrintServer = {{"CUPS_SERVER", "/nonexistent/cups.sock"}, {"PRINTER", ""}, {"LPDEST", ""}};
+const Environment NoPrintServer = {
+    {"CUPS_SERVER", "/nonexistent/cups.sock"}, {"PRINTER", ""}, {"LPDEST", ""}, {"KIVORA_DIR", ""}};
 
 // Runs the program (or another program) in Directory; with FakeDate
 // ("YYYY-MM-DD") the clock stands at noon UTC of that day. With OutputFile,
@@ -124,7 +115,7 @@ std::vector<TestFile> WorkedExampleFiles() { return ProfileFiles(WorkedExamplePr
 
 // ---- each form: status, standard output, standard error ----
 
-enum class Profile { None, WorkedExample, Short };
+enum class Profile { None, WorkedExample, Short, NoStart, Directory };
 
 struct FormCase {
     const char* Name;
@@ -164,8 +155,19 @@ const FormCase FormCases[] = {
      "kivora: no profile in /"},
     {"ReportOfAShortProfile", {"report"}, Profile::Short, "1991-03-04", 3, "",
      "/kivora.dat (the file holds 151 bytes; a profile has 152)\n"},
+    // The day is what is wrong, not the profile: the span a report covers is given.
     {"ReportLongAfterTheBirth", {"report", "--date", "1992-01-01"}, Profile::WorkedExample, "", 3, "",
+     "kivora: 1992-01-01 lies more than 320 days after the pregnancy began (1991-01-15, by the profile in /"},
+    {"ReportBeforeThePregnancy", {"report", "--date", "1990-12-31"}, Profile::WorkedExample, "", 3, "",
+     "kivora: 1990-12-31 lies before the pregnancy began (1991-01-15, by the profile in /"},
+    {"CalendarLongAfterTheBirth", {"calendar", "--date", "1991-12-02"}, Profile::WorkedExample, "", 3, "",
+     "/kivora.dat): give a day from 1991-01-15 to 1991-12-01 with --date\n"},
+    {"ReportOnTheLastDay", {"report", "--date", "1991-12-01"}, Profile::WorkedExample, "", 0, "Kivora", ""},
+    {"ReportWithoutAStart", {"report", "--date", "1991-03-04"}, Profile::NoStart, "", 3, "",
      "cannot determine when the pregnancy began from the profile in /"},
+    // A profile that cannot be read is a run-time error, with the reason.
+    {"ReportOfAProfileThatCannotBeRead", {"report", "--date", "1991-03-04"}, Profile::Directory, "", 2, "",
+     "/kivora.dat: Is a directory\n"},
     {"CalendarWithoutProfile", {"calendar"}, Profile::None, "1991-03-04", 3, "", "no profile in /"},
     {"ReportOnTheGivenDate", {"report", "--date", "1991-03-04"}, Profile::WorkedExample, "", 0,
      "This is the seventh day of Week 8, during Month 3, Trimester 1 of your\n", ""},
@@ -183,8 +185,12 @@ TEST_P(CommandLineForm, StatusAndOutputs) {
     std::vector<TestFile> Files;
     if (Case.Files == Profile::WorkedExample) Files = WorkedExampleFiles();
     if (Case.Files == Profile::Short) Files = {{"kivora.dat", PregnancyFile(WorkedExampleProfile()).substr(0, 151)}};
+    if (Case.Files == Profile::NoStart) Files = ProfileFiles(ProfileFields{});
     CommandDirectory Directory(Files);
     ASSERT_FALSE(Directory.Path.empty());
+    if (Case.Files == Profile::Directory) {
+        ASSERT_TRUE(std::filesystem::create_directory(Directory.Path + "/kivora.dat"));
+    }
     if (*Case.FakeDate != '\0') {
         ASSERT_NE(FakeTimeLibraryPath(), "") << "install faketime";
     }
@@ -289,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Words, BashCompletion, testing::ValuesIn(CompletionCase
 
 struct DirectoryCase {
     const char* Name;
-    std::vector<std::string> Arguments;  // "DIR" stands for the notes directory's path
+    // "DIR" stands for the notes directory's path, "PARENT" for its parent's, "NAME" for its name.
+    std::vector<std::string> Arguments;
     bool ProfileThere;
     int Status;
     const char* Out;
@@ -302,6 +309,9 @@ const DirectoryCase DirectoryCases[] = {
     {"ReportOptionAfterTheCommand", {"report", "--date", "1991-03-04", "--directory=DIR"}, true, 0,
      "This is the seventh day of Week 8", ""},
     {"Calendar", {"calendar", "-CDIR", "--date", "1991-03-04"}, true, 0, "NAME:Pregnancy of Verar\r\n", ""},
+    // Each -C from where the one before led, as with cd: the notes directory's parent, then its name.
+    {"EveryDirectoryCounts", {"-C", "PARENT", "report", "--directory", "NAME", "--date", "1991-03-04"}, true, 0,
+     "This is the seventh day of Week 8", ""},
     {"ReportWithoutProfileNamesItsPath", {"-C", "DIR", "report"}, false, 3, "", "/kivora.dat\n"},
     {"Install", {"-C", "DIR", "install", "--date", "1991-03-04", "--lmp", "1991-01-01"}, false, 0,
      "This is the seventh day of Week 8", ""},
@@ -317,10 +327,15 @@ TEST_P(CommandLineDirectory, RunsAsIfStartedThere) {
     const DirectoryCase& Case = GetParam();
     CommandDirectory Start, Notes(Case.ProfileThere ? WorkedExampleFiles() : std::vector<TestFile>{});
     std::vector<std::string> Arguments;
+    const std::filesystem::path NotesPath(Notes.Path);
     for (const std::string& Argument : Case.Arguments) {
         std::string Replaced = Argument;
-        std::size_t At = Replaced.find("DIR");
-        if (At != std::string::npos) Replaced.replace(At, 3, Notes.Path);
+        for (const auto& [Token, Value] : {std::pair<std::string, std::string>{"DIR", Notes.Path},
+                                           {"PARENT", NotesPath.parent_path().string()},
+                                           {"NAME", NotesPath.filename().string()}}) {
+            std::size_t At = Replaced.find(Token);
+            if (At != std::string::npos) Replaced.replace(At, Token.size(), Value);
+        }
         Arguments.push_back(Replaced);
     }
     std::vector<std::string> NotesBefore = Notes.Entries();
@@ -468,10 +483,54 @@ TEST(CommandLineInstall, SettingsThatCannotBeSavedAreReported) {
         RunCommand(Directory.Path, {"install", "--first-child", "yes", "--top-margin", "9", "--date", "1991-03-04"});
     ASSERT_EQ(Result.Status, 0) << Result.Err;
     EXPECT_EQ(Result.Err, "kivora: warning: the settings were not saved: " + Directory.Path +
-                              "/Kivora.DEF cannot be written\n");
+                              "/Kivora.DEF: Is a directory (it could not be read, and is kept as it is)\n");
     ProfileFields Expected = WorkedExampleProfile();
     Expected.FirstChild = 1;
     EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), PregnancyFile(Expected));
+}
+
+// A settings file that was there and not read is named before the save
+// replaces it.
+TEST(CommandLineInstall, DamagedSettingsAreNamedBeforeTheyAreReplaced) {
+    CommandDirectory Directory({{"kivora.dat", PregnancyFile(WorkedExampleProfile())}, {"Kivora.DEF", "x\r\n"}});
+    CommandResult Result = RunCommand(Directory.Path, {"install", "--top-margin", "9", "--date", "1991-03-04"});
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Err, "kivora: " + Directory.Path +
+                              "/Kivora.DEF was not read (damaged): the defaults were used; the next save of the "
+                              "settings replaces it\n");
+    EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), SettingsLines({"1", "9", "", "", "A:", "31", "112", "", "3"}));
+}
+
+// KIVORA_DIR: the directory of both files for every command, made (for the
+// user alone) where it is missing; -C wins over it.
+TEST(CommandLineDirectory, KivoraDirIsMadeUsedAndBeatenByC) {
+    CommandDirectory Started, Named({{"kivora.dat", PregnancyFile(WorkedExampleProfile())}});
+    const std::string Home = Started.Path + "/share/kivora";
+    const Environment WithHome = {{"CUPS_SERVER", "/nonexistent/cups.sock"}, {"KIVORA_DIR", Home}};
+    CommandResult Made =
+        RunCommand(Started.Path, {"install", "--lmp", "1991-01-02", "--date", "1991-03-04"}, "", KIVORA_BINARY, WithHome);
+    ASSERT_EQ(Made.Status, 0) << Made.Err;
+    struct stat Status;
+    ASSERT_EQ(stat(Home.c_str(), &Status), 0);
+    EXPECT_EQ(Status.st_mode & 07777, 0700u);
+    EXPECT_EQ(std::filesystem::exists(Home + "/kivora.dat"), true);
+    EXPECT_EQ(std::filesystem::exists(Home + "/Kivora.DEF"), true);
+    EXPECT_EQ(Started.Entries(), std::vector<std::string>{"share"});
+    // Used from anywhere: the report of the profile just made.
+    CommandResult Used = RunCommand(Named.Path, {"report", "--date", "1991-03-04"}, "", KIVORA_BINARY, WithHome);
+    EXPECT_EQ(Used.Status, 0) << Used.Err;
+    EXPECT_NE(Used.Out.find("sixth day of Week 8"), std::string::npos) << Used.Out;
+    // -C names another directory, which wins: the profile there (worked example) is reported.
+    CommandResult Beaten =
+        RunCommand(Started.Path, {"-C", Named.Path, "report", "--date", "1991-03-04"}, "", KIVORA_BINARY, WithHome);
+    EXPECT_EQ(Beaten.Status, 0) << Beaten.Err;
+    EXPECT_NE(Beaten.Out.find("seventh day of Week 8"), std::string::npos) << Beaten.Out;
+    // A KIVORA_DIR that cannot be made is named, with the reason.
+    const Environment Impossible = {{"KIVORA_DIR", Named.Path + "/kivora.dat/sub"}};
+    CommandResult Refused = RunCommand(Started.Path, {"report"}, "", KIVORA_BINARY, Impossible);
+    EXPECT_EQ(Refused.Status, 2);
+    EXPECT_EQ(Refused.Err, "kivora: cannot use the directory " + Named.Path +
+                               "/kivora.dat/sub (KIVORA_DIR): Not a directory\n");
 }
 
 struct UnusableCase {
@@ -520,24 +579,36 @@ struct AnswerCase {
     std::vector<std::string> Options;
     int Status;
     const char* Err;  // "" : nothing on standard error
+    // Kivora.DEF afterwards, when checked; it starts as StoredSettings.
+    std::optional<std::vector<std::string>> Settings = std::nullopt;
 };
 static void PrintTo(const AnswerCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const std::string StoredCodes = "27,18" + std::string(55, ' ');
+const std::vector<std::string> StoredSettings = {"4", "2", "", "", "A:", "30", "113", StoredCodes, "3"};
 
 const AnswerCase AnswerCases[] = {
     {"UnusualCycleIsWarnedAboutAndKept", {"--cycle", "45"}, 0,
      "kivora: warning: 45-day cycles are unusual; the cycle length is kept as given.\n"},
     {"DatesThatDisagreeAreWarnedAbout", {"--conception", "1991-02-01"}, 0,
      "kivora: warning: the LMP date and the conception date disagree by 17 days"},
-    {"NameWithOverlongFormsIsNotUtf8", {"--name", "x\xC1\xA1\xE0\x80\xA0y"}, 64, "is not UTF-8 text"},
-    {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99"},
-    {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5"}, 0, ""},
+    {"NameWithOverlongFormsIsNotUtf8", {"--name", "x\xC1\xA1\xE0\x80\xA0y"}, 64, "is not UTF-8 text", StoredSettings},
+    {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99", StoredSettings},
+    {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5", "--top-margin=-9"}, 0, "",
+     std::vector<std::string>{"-5", "-9", "", "", "A:", "30", "113", StoredCodes, "3"}},
+    // Colour 0 keeps the stored colour, as the dialogue's 0 does; a 0 in the
+    // file would make the next start reset every setting.
+    {"ColourZeroKeepsTheColour", {"--primary-colour", "0", "--secondary-color=0"}, 0, "", StoredSettings},
+    {"ColoursAreStored", {"--primary-colour", "78", "--secondary-colour", "23"}, 0, "",
+     std::vector<std::string>{"4", "2", "", "", "A:", "78", "23", StoredCodes, "3"}},
 };
 
 class CommandLineInstallAnswer : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(CommandLineInstallAnswer, IsCheckedAsItsFieldWould) {
     const AnswerCase& Case = GetParam();
-    CommandDirectory Directory(WorkedExampleFiles());
+    CommandDirectory Directory(
+        {{"kivora.dat", PregnancyFile(WorkedExampleProfile())}, {"Kivora.DEF", SettingsLines(StoredSettings)}});
     std::vector<std::string> Arguments = {"install", "--date", "1991-03-04"};
     Arguments.insert(Arguments.end(), Case.Options.begin(), Case.Options.end());
     CommandResult Result = RunCommand(Directory.Path, Arguments);
@@ -546,8 +617,14 @@ TEST_P(CommandLineInstallAnswer, IsCheckedAsItsFieldWould) {
         EXPECT_EQ(Result.Err, "");
     else
         EXPECT_NE(Result.Err.find(Case.Err), std::string::npos) << Result.Err;
-    // A refused answer writes nothing; an accepted one writes both files.
-    EXPECT_EQ(Directory.Entries().size(), Case.Status == 0 ? 2u : 1u);
+    EXPECT_EQ(Directory.Entries(), (std::vector<std::string>{"Kivora.DEF", "kivora.dat"}));
+    // A refused answer writes nothing.
+    if (Case.Status != 0) {
+        EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), PregnancyFile(WorkedExampleProfile()));
+    }
+    if (Case.Settings) {
+        EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), SettingsLines(*Case.Settings));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CommandLineInstallAnswer, testing::ValuesIn(AnswerCases), NamedAfterCase());
@@ -716,7 +793,7 @@ const WhenCase WhenCases[] = {
      "12+5, the sixth day of Week 12: 2026-05-12, Tuesday, May 12, 2026\n"
      "0+0, the first day of Week 0: 2026-02-12, Thursday, February 12, 2026\n",
      ""},
-    {"TodayBeforeTheStart", {"13+0"}, "2026-02-25", 3, "", "cannot determine when the pregnancy began"},
+    {"TodayBeforeTheStart", {"13+0"}, "2026-02-25", 3, "", "kivora: 2026-02-25 lies before the pregnancy began (2026-02-26, "},
     {"NotAWeekAndDay", {"13+7"}, "2026-05-01", 64, "", "kivora: when 13+7: is not a week of pregnancy"},
     {"NotAWeek", {"13w"}, "2026-05-01", 64, "", "kivora: when 13w: is not a week of pregnancy"},
 };
