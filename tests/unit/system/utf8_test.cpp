@@ -94,10 +94,8 @@ TEST(Utf8Text, EncodesEveryCharacterOfTheTableBackToItsBytes) {
         SCOPED_TRACE(Case.Name);
         std::string Text = "<";
         EXPECT_TRUE(AppendUtf8(Text, Case.Point));
-        // Built by appending: GCC 12 at -O3 takes "<" + a temporary for an
-        // overlapping copy (-Wrestrict) and stops the Release build.
         std::string Expected = "<";
-        Expected += Case.Bytes.substr(0, Case.Length);
+        Expected.append(Case.Bytes, 0, Case.Length);
         EXPECT_EQ(Text, Expected);
     }
 }
