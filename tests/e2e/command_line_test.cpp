@@ -608,6 +608,11 @@ const DatingCase DatingCases[] = {
     {"ScanAgeAgainstTheStoredLmp", true, {"--scan", "2026-05-01", "--scan-age", "11+1"},
      DatedProfile(DateSerialOf(2026, 2, 26)), "11 days apart, more than the 7 days allowed at 12+5",
      "second day of Week 11 (11+1)", "Thursday, November 19, 2026"},
+    {"ScanBeforeTheLmp", false, {"--lmp", "2026-05-10", "--scan", "2026-05-01", "--crl", "45"},
+     DatedProfile(DateSerialOf(2026, 2, 26)),
+     "The scan on 2026-05-01 gives 11+1, and the LMP date is after it, so the scan dates the pregnancy (due "
+     "2026-11-19; by the LMP date 2027-02-14).\n",
+     "second day of Week 11 (11+1)", "Thursday, November 19, 2026"},
     {"ScanWithoutAnLmp", false, {"--scan", "2026-05-01", "--crl", "45"}, DatedProfile(DateSerialOf(2026, 2, 26)),
      "The scan on 2026-05-01 gives 11+1; with no LMP date to weigh it against, the scan dates the pregnancy (due "
      "2026-11-19).\n",
