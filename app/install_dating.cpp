@@ -148,6 +148,13 @@ bool ApplyDatingAnswers(const DatingAnswers& Answers, DateSerial Today, Pregnanc
                   "); give the day the scan was made";
         return false;
     }
+    // A transfer, like a scan, is a day that has been: one still to come
+    // dates no pregnancy yet.
+    if (Answers.Transfer && DaysBetween(*Answers.Transfer, Today) > 0) {
+        Problem = "--transfer " + IsoDateText(*Answers.Transfer) + ": is after today (" + IsoDateText(Today) +
+                  "); give the day the embryo was transferred";
+        return false;
+    }
     if (Answers.DueDate) {
         StoreCareStart(Record, StartFromDueDate(*Answers.DueDate));
         return true;

@@ -673,6 +673,8 @@ const DatingRefusalCase DatingRefusalCases[] = {
     {"ScanWithoutAMeasure", {"--scan", "2026-05-01"}, 64, "kivora: --scan needs --crl"},
     {"ScanInTheFuture", {"--scan", "2026-05-02", "--crl", "45"}, 64,
      "kivora: --scan 2026-05-02: is after today (2026-05-01)"},
+    {"TransferInTheFuture", {"--transfer", "2026-05-02", "--embryo-age", "5"}, 64,
+     "kivora: --transfer 2026-05-02: is after today (2026-05-01)"},
     {"ScanAgeAfterFortyTwoWeeks", {"--scan", "2026-05-01", "--scan-age", "42+1"}, 64,
      "kivora: --scan-age 42+1: takes the age the scan report gives, as weeks+days from 6+0 to 42+0"},
     {"ScanAgeBeforeSixWeeks", {"--scan", "2026-05-01", "--scan-age", "5+6"}, 64, "kivora: --scan-age 5+6: takes"},
