@@ -249,6 +249,30 @@ TEST(CommandLineHelp, ExitStatusesAreListedAsInTheReadmeAndTheManualPage) {
     EXPECT_NE(Statuses.find("4 a report cannot be printed now (printer)"), std::string::npos);
 }
 
+// Every option --help lists for install (the questions and the dating
+// options) is written up in the README and in the manual page too.
+TEST(CommandLineHelp, EveryInstallOptionIsInTheReadmeAndTheManualPage) {
+    CommandDirectory Directory;
+    CommandResult Help = RunCommand(Directory.Path, {"--help"});
+    const std::size_t Start = Help.Out.find("install's options");
+    const std::size_t End = Help.Out.find("\nExamples:");
+    ASSERT_NE(Start, std::string::npos) << Help.Out;
+    ASSERT_NE(End, std::string::npos) << Help.Out;
+    const std::string Readme = ReadWhole(KIVORA_SOURCE_DIR "/README.md");
+    const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
+    int Options = 0;
+    for (std::size_t Line = Help.Out.find("\n  --", Start); Line < End; Line = Help.Out.find("\n  --", Line + 1)) {
+        const std::size_t NameStart = Line + 5;
+        const std::string Name = Help.Out.substr(NameStart, Help.Out.find(' ', NameStart) - NameStart);
+        ++Options;
+        EXPECT_NE(Readme.find("`--" + Name), std::string::npos) << "README lacks --" << Name;
+        std::string ManualName;
+        for (char Char : Name) ManualName += Char == '-' ? std::string("\\-") : std::string(1, Char);
+        EXPECT_NE(Manual.find("\\-\\-" + ManualName), std::string::npos) << "manual lacks --" << Name;
+    }
+    EXPECT_GE(Options, 17);
+}
+
 // ---- bash completion, as the package installs it ----
 
 struct CompletionCase {
