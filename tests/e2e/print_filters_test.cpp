@@ -340,7 +340,7 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
         {"its printer cannot be reached", "kivora-unreachable",
          "lpadmin -p kivora-unreachable -E -v file:///dev/null -P " + Server.Dir + "/unreachable.ppd",
          "lpadmin -x kivora-unreachable", 1},
-        {"the user's saved options hold the job", "kivora-test", "", "", 1,
+        {"the user's saved options hold the job", "kivora-test", "", "", 0,
          "Dest kivora-test job-hold-until=indefinite\n"},
     };
     for (const TroubleCase& Case : Cases) {

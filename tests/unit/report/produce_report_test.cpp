@@ -95,7 +95,8 @@ TEST_F(ProduceReportTest, PrinterProblemWindowWhenNotReady) {
     EXPECT_NE(PageRowText(Page, 11).find(" Printer Problem "), std::string::npos);
     EXPECT_EQ(PageRowText(Page, 13, 23, 53), "Your printer is not responding.");
     EXPECT_EQ(PageRowText(Page, 14, 23, 54), "Please check it, then try again.");
-    EXPECT_EQ(PageRowText(Page, 16, 28, 52), " press a key to continue ");
+    EXPECT_EQ(PageRowText(Page, 15, 23, 54), "kivora printer tells the reason.");
+    EXPECT_EQ(PageRowText(Page, 17, 28, 52), " press a key to continue ");
     EXPECT_EQ(CurrentScreen(), Before);
     EXPECT_TRUE(CapturedPrinterBytes.empty());
     EXPECT_EQ(SubmittedPrinterJobCount, 0);

@@ -57,7 +57,7 @@ TEST(TextJobPitch, FitsTheReportOnOneSheetOfLetterAndA4) {
         {63, 88, 7, 13},    // three lines of top margin, a left margin of ten
         {69, 88, 7, 13},    // the last count that 7 lines an inch hold with a line to spare
         {70, 88, 8, 13},
-        {500, 300, 12, 20},  // beyond one sheet: as dense as stays legible, then more sheets
+        {500, 300, 24, 40},  // beyond one sheet: as dense as the filters draw, then more sheets
     };
     for (const PitchCase& Case : Cases) {
         SCOPED_TRACE(testing::Message() << Case.Lines << " lines of " << Case.Width);
