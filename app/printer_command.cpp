@@ -171,7 +171,7 @@ static std::string NotReady(const PrinterSetup& Setup) {
     if (Setup.EncodingUnconvertible)
         return "the text-only printer's character encoding (" + Setup.Encoding +
                ") is not one this computer can convert text to, so names would print as look-alikes. Set one it "
-               "knows, for instance lpadmin -p " + Name + " -o PrinterEncoding=UTF-8 (or ASCII, CP437, ISO-8859-1).";
+               "knows, for instance lpadmin -p " + Name + " -o PrinterEncoding=Custom.UTF-8 (or ASCII, CP437, ISO-8859-1).";
     if (Setup.StuckJob && Setup.StuckJobStopped)
         return "a Kivora job (" + std::to_string(Setup.StuckJob) + ") is stopped on this queue (" + Setup.StuckJobWords +
                "). Remove it with cancel " + std::to_string(Setup.StuckJob) + ", then try again.";

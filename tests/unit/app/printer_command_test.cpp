@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode,
                   {"Not ready:", "encoding (KIVORA-NO-SUCH) is not one this computer can convert",
-                   "PrinterEncoding=UTF-8"}},
+                   "PrinterEncoding=Custom.UTF-8"}},
         CheckCase{"PostScriptWithCodes",
                   [](PrinterSetup& Setup) { Setup.Kind = PrinterQueueKind::PostScript; },
                   "27,18" + std::string(55, ' '), 0,
