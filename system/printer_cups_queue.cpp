@@ -49,6 +49,24 @@ static DriverFacts FetchDriver(http_t* Http, const std::string& Queue) {
     return Ppd.rfind("*PPD-Adobe", 0) == 0 ? ReadDriverFile(Ppd) : None;
 }
 
+// The driver file of the queue printed to last, kept while the server says
+// the queue's configuration has not changed: a print then costs one request
+// less.
+struct DriverCache {
+    std::string Queue;
+    int ConfigChanged = 0;
+    DriverFacts Driver;
+};
+static DriverCache LastDriver;
+
+static DriverFacts CachedDriver(http_t* Http, const std::string& Queue, int ConfigChanged) {
+    if (ConfigChanged && LastDriver.Queue == Queue && LastDriver.ConfigChanged == ConfigChanged)
+        return LastDriver.Driver;
+    DriverFacts Driver = FetchDriver(Http, Queue);
+    if (Driver.Found || Driver.Missing) LastDriver = {Queue, ConfigChanged, Driver};
+    return Driver;
+}
+
 // Whether Value is the queue's own default for the option Name (libcups
 // gives an enumeration's default as its number).
 static bool QueueDefault(ipp_t* Response, const std::string& Name, const std::string& Value) {
@@ -180,14 +198,21 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
     ipp_t* Request = Cups.NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     Cups.AddString(Request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Facts.Uri.c_str());
     static const char* const Wanted[] = {"document-format-supported", "printer-state-message", "device-uri",
+                                         "queued-job-count", "printer-config-change-time",
                                          "printer-defaults"};  // the defaults hold job-hold-until and media
-    Cups.AddStrings(Request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, Wanted);
+    Cups.AddStrings(Request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr, Wanted);
     ipp_t* Response = Cups.DoRequest(Http, Request, "/");
     ipp_attribute_t* Formats =
         Response ? Cups.FindAttribute(Response, "document-format-supported", IPP_TAG_MIMETYPE) : nullptr;
     // When the server does not say, the queue is taken to be an ordinary one.
     const bool TakesText = !Formats || Cups.ContainsString(Formats, "text/plain");
     Facts.Message = AttributeText(Response, "printer-state-message");
+    // A queue with no unfinished job has none of ours stuck on it: no need to list them.
+    ipp_attribute_t* Queued = Response ? Cups.FindAttribute(Response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
+    const bool JobsWaiting = !Queued || Cups.GetInteger(Queued, 0) > 0;
+    ipp_attribute_t* Changed =
+        Response ? Cups.FindAttribute(Response, "printer-config-change-time", IPP_TAG_INTEGER) : nullptr;
+    const int ConfigChanged = Changed ? Cups.GetInteger(Changed, 0) : 0;
     const std::string Hold = AttributeText(Response, "job-hold-until-default");
     Facts.HoldsJobs = Hold.empty() || Hold == "no-hold" ? "" : Hold;
     const std::string MediaDefault = AttributeText(Response, "media-default");
@@ -202,7 +227,7 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
     if (Facts.MakeAndModel == "Local Raw Printer")
         Driver.Missing = true;
     else
-        Driver = FetchDriver(Http, Facts.Name);
+        Driver = CachedDriver(Http, Facts.Name, ConfigChanged);
     Facts.Kind = KindOfQueue(Facts, Driver, TakesText);
     Facts.Encoding = Driver.Encoding;
     // A job carrying its own encoding (the user's lpoptions, an instance's) is
@@ -224,7 +249,7 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
     // A message left from an earlier job says nothing while the queue is idle.
     Facts.PrinterSilent = HasStateReason(Facts.Reasons, "offline-report") ||
                           (Processing && PrinterDoesNotAnswer(Facts.Reasons, Facts.Message, false));
-    FindStuckJob(Http, Facts);
+    if (JobsWaiting) FindStuckJob(Http, Facts);
     Facts.Status = StatusOfQueue(Facts);
     return QueueLookup::Found;
 }
