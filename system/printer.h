@@ -6,9 +6,10 @@
 // watch of the job, all over the connection that the status test opened.
 // Raw (every byte as written) goes only where the queue takes raw data: when
 // the user has printer control codes set or the queue is a raw queue. A
-// queue whose printer takes PDF or raster images gets plain text through the
-// spooler's filters, codes or not; a text-only printer gets plain text it can
-// print; a queue that cannot take the report at all is not ready.
+// queue whose printer takes PDF, raster images or PostScript gets plain text
+// through the spooler's filters, codes or not (the codes are left out of it
+// whole); a text-only printer gets plain text it can print; a queue that
+// cannot take the report at all is not ready.
 #pragma once
 #include <chrono>
 #include <cstddef>
