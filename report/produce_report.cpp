@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calendar/date_style.h"
 #include "console/cell_screen.h"
 #include "system/printer.h"
 #include "report/printer_codes.h"
@@ -79,6 +80,7 @@ void ProduceReport(PregnancyRecord& Record, bool ToScreen) {
         OpenProgressWindow(Record);
     }
     ComputeReportFigures(Record);
+    UseLongDateStyle();
     OpenReportDevice(ToScreen);
     if (!ToScreen) NoteProgressWindow();
     WriteReport(Record, ToScreen);

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "system/error_codes.h"
+#include "system/exit_statuses.h"
 #include "system/printer.h"
 #include "system/printer_cups_library.h"
 #include "system/printer_cups_queue.h"

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
+#include "calendar/date_style.h"
 #include "system/printer_capture.h"
 #include "system/system_date.h"
 #include "console/terminal_headless.h"
@@ -16,12 +18,14 @@
 #include "report/report_device.h"
 #include "report/report_figures.h"
 #include "ui/interface_services.h"
+#include "tests/support/temporary_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     static bool Started = false;
     if (!Started) {
-        char Template[] = "/tmp/kivora-fuzz-XXXXXX";
-        if (!mkdtemp(Template) || chdir(Template) != 0) std::abort();
+        // For the whole run: the fuzzer never returns to remove it.
+        const std::string Directory = MakeTemporaryDirectory("kivora-fuzz-");
+        if (Directory.empty() || chdir(Directory.c_str()) != 0) std::abort();
         StartInterfaceServices();
         Started = true;
     }
@@ -45,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
         HeadlessReset();
         ReportAborted = false;
         ComputeReportFigures(CurrentPregnancy);
+        UseLongDateStyle();
         OpenReportDevice(ToScreen);
         Margin = ToScreen ? 1 : static_cast<int16_t>(Size > 2 ? Data[2] % 20 : 1);
         WriteReportBody(CurrentPregnancy, ToScreen);
