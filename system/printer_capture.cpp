@@ -12,6 +12,7 @@ bool CapturedCodesInUse = false;
 bool CapturedJobGoesWrong = false;
 int CapturedJobLooksGoing = 0;
 bool CapturedJobCancelled = false;
+void (*CapturedWatchLook)() = nullptr;
 int WatchedPrinterJobCount = 0;
 PrinterSetup CapturedPrinterSetup;
 static bool JobToWatch = false;
@@ -27,6 +28,7 @@ void ResetCapturedPrinter() {
     CapturedJobGoesWrong = false;
     CapturedJobLooksGoing = 0;
     CapturedJobCancelled = false;
+    CapturedWatchLook = nullptr;
     WatchedPrinterJobCount = 0;
     CapturedPrinterSetup = {};
     JobToWatch = false;
@@ -66,6 +68,7 @@ bool PrinterJobWentWell(WatchQuestion Ask, std::chrono::steady_clock::time_point
     JobToWatch = false;
     ++WatchedPrinterJobCount;
     for (int Look = 0; Look < CapturedJobLooksGoing; ++Look) {
+        if (CapturedWatchLook) CapturedWatchLook();
         const WatchStep Step = Ask ? Ask(true) : WatchStep::GoOn;
         if (Step == WatchStep::Stop) return !CapturedJobGoesWrong;
         if (Step == WatchStep::CancelJob) {
