@@ -1,14 +1,17 @@
 // End-to-end tests of printing through the spooler's filters: with no printer
 // codes the report goes as plain text to a queue with cups-filters' generic
-// PDF printer, and comes back as one PDF page (on Letter and on A4, with the
-// saved options of the destination, with margins too large for a sheet)
-// whose text holds the report; a driverless queue gets the same PDF page even
-// with codes set; a text-only printer gets one sheet of at most 80 columns;
+// PDF printer, and comes back as one PDF page (on Letter and on A4, on the
+// saved media from A6 to Legal, turned, with a saved pitch, with margins too
+// large for a sheet) whose text holds the report; a PDF or driverless queue
+// gets the same page even with codes set, beginning with the notice box; a
+// text-only printer gets one sheet of at most 80 columns in its encoding;
 // with codes, or on a queue that takes only raw data, the bytes go unchanged;
 // a queue whose filter fails, one that rejects or holds jobs, one that cannot
 // turn text into what its printer takes, and a printer that does not answer
 // bring up the "Printer Problem" window; a halted text print is one page of
-// what was printed before the halt.
+// what was printed before the halt; a key while a slow printer prints asks
+// to halt (Y cancels the job in the spooler, N goes on); a double P prints
+// once; the printer check tells a held instance and a stopped job of ours.
 //
 // Reading the PDF back: the text filter embeds its monospace font without a
 // map back to Unicode, so pdftotext gives each glyph's number in the font
@@ -370,6 +373,7 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
             double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
             ASSERT_TRUE(Shown) << "no word of the trouble: " << ScreenDump(Session);
             EXPECT_TRUE(ScreenShows(Session, "Your printer is not responding.")) << ScreenDump(Session);
+            EXPECT_TRUE(ScreenShows(Session, "kivora printer tells the reason.")) << ScreenDump(Session);
             // Within the watch of the job and the time the print itself takes.
             EXPECT_LT(Seconds, PrinterJobWatchMilliseconds / 1000.0 + 3.0);
             RecordProperty("problem_shown_ms_" + Case.Queue + "_" + std::to_string(Try),
