@@ -1,5 +1,5 @@
 /* The code that runs in the benchmark's sessions, first in the program's
-   text (written by bench/code_order.py; 259 input sections, 142274 bytes). */
+   text (written by bench/code_order.py; 263 input sections, 144192 bytes). */
 SECTIONS
 {
   .text.first :
@@ -123,9 +123,13 @@ SECTIONS
     *printer_cups.cpp.o(.text._Z16SubmitPrinterJobv)
     *printer_cups.cpp.o(.text._ZN10QueueFactsD2Ev)
     *printer_cups.cpp.o(.text._ZN15PrintConnectionD2Ev)
+    *printer_cups.cpp.o(.text._ZNSt6vectorISt4pairImmESaIS1_EED2Ev)
     *printer_cups.cpp.o(.text._ZNSt7__cxx119to_stringEi)
     *printer_cups.cpp.o(.text.startup._GLOBAL__sub_I_printer_cups.cpp)
     *printer_cups_diagnosis.cpp.o(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_replaceEmmPKcm)
+    *printer_cups_queue.cpp.o(.text._ZN11DriverCacheD2Ev)
+    *printer_cups_queue.cpp.o(.text._ZN11DriverFactsC2Ev)
+    *printer_cups_queue.cpp.o(.text.startup._GLOBAL__sub_I_printer_cups_queue.cpp)
     *terminal_ncurses_draw.cpp.o(.text._Z14BackendPresentv)
     *terminal_ncurses_draw.cpp.o(.text._ZL10CommonAttrv)
     *terminal_ncurses_input.cpp.o(.text._Z16BackendFetchKeysb)
