@@ -221,6 +221,22 @@ TEST(CareScheduleText, MarksThePastTheCurrentAndTheNextItem) {
     EXPECT_EQ(Next, 1);
 }
 
+// "From 28 weeks" has no end: it is under way after its first day, not past,
+// until the last item of the schedule (41+6, 21 October 1991) is.
+TEST(CareScheduleText, AnItemWithNoEndIsUnderWayAfterItsFirstDay) {
+    const struct {
+        DateSerial Today;
+        const char* Mark;
+    } Days[] = {{1991196, "      "}, {1991197, "now   "}, {1991220, "now   "}, {1991294, "now   "}, {1991295, "past  "}};
+    for (const auto& Day : Days) {
+        const std::string Text = CareScheduleText(Pregnancy(true), {CareScheduleName::Uk, false}, Day.Today, "");
+        std::string Line;
+        for (const std::string& Each : Lines(Text))
+            if (Each.find("RSV vaccine") != std::string::npos) Line = Each;
+        EXPECT_EQ(Line.substr(0, 6), Day.Mark) << IsoDateText(Day.Today);
+    }
+}
+
 TEST(CareScheduleText, EveryLineOfEveryScheduleFitsEightyColumns) {
     for (CareScheduleName Name : {CareScheduleName::Uk, CareScheduleName::Us, CareScheduleName::Who})
         for (bool FirstBaby : {false, true})
