@@ -136,7 +136,7 @@ const CareItem WhoCareItems[] = {
 const CareScheduleTable CareScheduleTables[3] = {
     {CareScheduleName::Uk, "uk", "UK (NICE)", ", if you are rhesus negative", UkCareItems,
      static_cast<int>(std::size(UkCareItems))},
-    {CareScheduleName::Us, "us", "US (ACOG and CDC)", ", if Rh negative", UsCareItems,
+    {CareScheduleName::Us, "us", "US (ACOG and CDC)", ", if you are rhesus negative", UsCareItems,
      static_cast<int>(std::size(UsCareItems))},
     {CareScheduleName::Who, "who", "WHO 2016 model", "", WhoCareItems, static_cast<int>(std::size(WhoCareItems))},
 };

@@ -140,7 +140,7 @@ TEST(CareSchedule, RhesusItemsSayTheirConditionUntilTheParentSaysItHolds) {
                 EXPECT_EQ(Care.ForThisParent, Negative);
                 const std::string Expected = Name == CareScheduleName::Uk
                                                  ? (Negative ? "Anti-D" : "Anti-D, if you are rhesus negative")
-                                                 : (Negative ? "Rh immune globulin" : "Rh immune globulin, if Rh negative");
+                                                 : (Negative ? "Rh immune globulin" : "Rh immune globulin, if you are rhesus negative");
                 EXPECT_EQ(Care.Title, Expected);
             }
             EXPECT_EQ(Found, 1) << Key;
