@@ -138,10 +138,8 @@ TEST(CareSchedule, RhesusItemsSayTheirConditionUntilTheParentSaysItHolds) {
                 if (Care.Item->Key != std::string(Key)) continue;
                 ++Found;
                 EXPECT_EQ(Care.ForThisParent, Negative);
-                const std::string Expected = Name == CareScheduleName::Uk
-                                                 ? (Negative ? "Anti-D" : "Anti-D, if you are rhesus negative")
-                                                 : (Negative ? "Rh immune globulin" : "Rh immune globulin, if you are rhesus negative");
-                EXPECT_EQ(Care.Title, Expected);
+                const std::string Title = Name == CareScheduleName::Uk ? "Anti-D" : "Rh immune globulin";
+                EXPECT_EQ(Care.Title, Negative ? Title : Title + ", if you are rhesus negative");
             }
             EXPECT_EQ(Found, 1) << Key;
         }
@@ -227,7 +225,8 @@ TEST(CareScheduleText, AnItemWithNoEndIsUnderWayAfterItsFirstDay) {
     const struct {
         DateSerial Today;
         const char* Mark;
-    } Days[] = {{1991196, "      "}, {1991197, "now   "}, {1991220, "now   "}, {1991294, "now   "}, {1991295, "past  "}};
+    } Days[] = {{1991196, "      "}, {1991197, "now   "}, {1991220, "now   "},  // 27+6, 28+0, 31+2
+                {1991294, "now   "}, {1991295, "past  "}};                          // 41+6, 42+0
     for (const auto& Day : Days) {
         const std::string Text = CareScheduleText(Pregnancy(true), {CareScheduleName::Uk, false}, Day.Today, "");
         std::string Line;
