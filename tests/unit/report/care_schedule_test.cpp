@@ -122,6 +122,22 @@ TEST(CareSchedule, TheFluVaccineFallsInEachFluSeasonThePregnancyMeets) {
     EXPECT_EQ(DatesOf(Schedule, "flu-vaccine", 2), "1991-09-01 1991-10-08");  // to 40+0
 }
 
+// A seasonal item's dates are cut to its season, so its title must say
+// which season that is.
+TEST(CareSchedule, ASeasonalItemNamesItsSeasonInItsTitle) {
+    const std::pair<CareScheduleName, const char*> Seasons[] = {
+        {CareScheduleName::Uk, "autumn and winter"}, {CareScheduleName::Us, "fall and winter"}};
+    for (const auto& [Name, Season] : Seasons)
+        for (const ScheduledCare& Care : ScheduleOfCare(Pregnancy(true), {Name, false})) {
+            if (Care.Item->Condition == CareCondition::FluSeason) {
+                EXPECT_NE(Care.Title.find(Season), std::string::npos) << Care.Title;
+            }
+            if (Care.Item->Condition == CareCondition::RsvSeason) {
+                EXPECT_NE(Care.Title.find("September to January"), std::string::npos) << Care.Title;
+            }
+        }
+}
+
 TEST(CareSchedule, TheUsRsvVaccineOutsideSeptemberToJanuaryHasNoDates) {
     // Week 0 on 1 July 1990: 32+0 to 36+6 is 10 February to 16 March 1991.
     const auto Schedule = ScheduleOfCare(Pregnancy(true, 1990196), {CareScheduleName::Us, false});
