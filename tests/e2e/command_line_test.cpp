@@ -525,6 +525,14 @@ TEST(CommandLineDirectory, KivoraDirIsMadeUsedAndBeatenByC) {
         RunCommand(Started.Path, {"-C", Named.Path, "report", "--date", "1991-03-04"}, "", KIVORA_BINARY, WithHome);
     EXPECT_EQ(Beaten.Status, 0) << Beaten.Err;
     EXPECT_NE(Beaten.Out.find("seventh day of Week 8"), std::string::npos) << Beaten.Out;
+    // No profile there yet: the hint names KIVORA_DIR as where it looked, not the directory started in.
+    const Environment EmptyHome = {{"KIVORA_DIR", Started.Path + "/empty"}};
+    CommandResult Missing = RunCommand(Named.Path, {"report"}, "", KIVORA_BINARY, EmptyHome);
+    EXPECT_EQ(Missing.Status, 3);
+    EXPECT_EQ(Missing.Err, "kivora: no profile in " + Started.Path + "/empty/kivora.dat\n"
+                           "Kivora keeps its profile in the directory KIVORA_DIR names: make one there\n"
+                           "with (I)nstall in the full-screen program or kivora install, or name another\n"
+                           "directory with -C DIR.\n");
     // A KIVORA_DIR that cannot be made is named, with the reason.
     const Environment Impossible = {{"KIVORA_DIR", Named.Path + "/kivora.dat/sub"}};
     CommandResult Refused = RunCommand(Started.Path, {"report"}, "", KIVORA_BINARY, Impossible);
