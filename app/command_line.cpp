@@ -126,6 +126,12 @@ static const char KivoraDirProfilesText[] =
     "with (I)nstall in the full-screen program or kivora install, or name another\n"
     "directory with -C DIR.\n";
 
+// A directory as a full path, for a message: a relative one is taken from
+// the working directory, as chdir takes it.
+static std::string FullDirectoryPath(const std::string& Directory) {
+    return Directory.starts_with('/') ? Directory : PathInWorkingDirectory(Directory);
+}
+
 // The directory KIVORA_DIR names, when it is the one the program runs in
 // (set, not empty, and no -C given); nullptr otherwise.
 static const char* KivoraDirInUse(const CommandRequest& Request) {
@@ -263,8 +269,8 @@ bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitSt
     for (const std::string& Directory : Request.Directories) {
         int Error = 0;
         if (!ChangeWorkingDirectory(Directory, Error)) {
-            std::fprintf(stderr, "kivora: cannot change to directory %s: %s\n", Directory.c_str(),
-                         std::strerror(Error));
+            std::fprintf(stderr, "kivora: cannot change to directory %s: %s\n",
+                         FullDirectoryPath(Directory).c_str(), std::strerror(Error));
             ExitStatus = RunTimeErrorExitCode;
             return true;
         }
@@ -273,7 +279,8 @@ bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitSt
     if (const char* Home = KivoraDirInUse(Request)) {
         int Error = 0;
         if (!MakePrivateDirectory(Home, Error) || !ChangeWorkingDirectory(Home, Error)) {
-            std::fprintf(stderr, "kivora: cannot use the directory %s (KIVORA_DIR): %s\n", Home, std::strerror(Error));
+            std::fprintf(stderr, "kivora: cannot use the directory %s (KIVORA_DIR): %s\n",
+                         FullDirectoryPath(Home).c_str(), std::strerror(Error));
             ExitStatus = RunTimeErrorExitCode;
             return true;
         }

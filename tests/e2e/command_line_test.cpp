@@ -141,6 +141,9 @@ const FormCase FormCases[] = {
     {"DateOutsideTheYears", {"report", "--date", "2100-01-01"}, Profile::WorkedExample, "", 64, "", "is not a date"},
     {"DirectoryThatIsNotThere", {"-C", "/nonexistent/notes", "report"}, Profile::None, "", 2, "",
      "kivora: cannot change to directory /nonexistent/notes: No such file or directory\n"},
+    // A relative one is named as a full path too.
+    {"RelativeDirectoryThatIsNotThere", {"-C", "notes", "report"}, Profile::None, "", 2, "",
+     "kivora: cannot change to directory /"},
     {"PrinterNotReady", {"printer"}, Profile::None, "", 4, "Missing:      no print server answers", ""},
     {"FullScreenWithoutATerminal", {}, Profile::None, "", 1, "",
      "kivora: standard input and output are not a terminal: the full-screen program needs one "
@@ -539,6 +542,11 @@ TEST(CommandLineDirectory, KivoraDirIsMadeUsedAndBeatenByC) {
     EXPECT_EQ(Refused.Status, 2);
     EXPECT_EQ(Refused.Err, "kivora: cannot use the directory " + Named.Path +
                                "/kivora.dat/sub (KIVORA_DIR): Not a directory\n");
+    // A relative KIVORA_DIR is taken from the directory started in, and named as a full path.
+    CommandResult Relative = RunCommand(Named.Path, {"report"}, "", KIVORA_BINARY, {{"KIVORA_DIR", "kivora.dat/sub"}});
+    EXPECT_EQ(Relative.Status, 2);
+    EXPECT_EQ(Relative.Err, "kivora: cannot use the directory " + Named.Path +
+                                "/kivora.dat/sub (KIVORA_DIR): Not a directory\n");
 }
 
 struct UnusableCase {
