@@ -252,6 +252,17 @@ TEST(CommandLineHelp, ExitStatusesAreListedAsInTheReadmeAndTheManualPage) {
     EXPECT_NE(Statuses.find("4 a report cannot be printed now (printer)"), std::string::npos);
 }
 
+// Every variable that changes what the commands do has its entry under
+// ENVIRONMENT in the manual page.
+TEST(CommandLineHelp, TheManualPageNamesTheVariablesThatChooseTheDirectoryAndTheSchedule) {
+    const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
+    const std::size_t Environment = Manual.find(".SH ENVIRONMENT\n");
+    ASSERT_NE(Environment, std::string::npos);
+    const std::string Section = Manual.substr(Environment, Manual.find(".SH ", Environment + 1) - Environment);
+    for (const char* Entry : {".B KIVORA_DIR\n", ".BR LC_ALL \", \" LC_MESSAGES \", \" LANG\n"})
+        EXPECT_NE(Section.find(std::string(".TP\n") + Entry), std::string::npos) << Entry;
+}
+
 // ---- bash completion, as the package installs it ----
 
 struct CompletionCase {
