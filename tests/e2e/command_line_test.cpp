@@ -263,6 +263,18 @@ TEST(CommandLineHelp, TheManualPageNamesTheVariablesThatChooseTheDirectoryAndThe
         EXPECT_NE(Section.find(std::string(".TP\n") + Entry), std::string::npos) << Entry;
 }
 
+// The schedule's command and options, and the variable that places the
+// files, are written up in the README as --help and the manual page give them.
+TEST(CommandLineHelp, TheReadmeHasTheScheduleAndKivoraDir) {
+    const std::string Readme = ReadWhole(KIVORA_SOURCE_DIR "/README.md");
+    for (const char* Word : {"kivora schedule", "`--schedule uk`", "`--rhesus-negative`", "`--remind DAYS`",
+                             "`KIVORA_DIR`", "export KIVORA_DIR=~/.local/share/kivora", "0600"})
+        EXPECT_NE(Readme.find(Word), std::string::npos) << "README lacks " << Word;
+    EXPECT_NE(Collapsed(Readme).find("The schedule follows national guidance; the plan of your own maternity team "
+                                     "may differ."),
+              std::string::npos);
+}
+
 // Every option --help lists for install (the questions and the dating
 // options) is written up in the README and in the manual page too.
 TEST(CommandLineHelp, EveryInstallOptionIsInTheReadmeAndTheManualPage) {
