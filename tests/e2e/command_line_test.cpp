@@ -541,13 +541,15 @@ TEST(CommandLineInstall, SettingsThatCannotBeSavedAreReported) {
 
 // A settings file that was there and not read is named before the save
 // replaces it.
-TEST(CommandLineInstall, DamagedSettingsAreNamedBeforeTheyAreReplaced) {
+// install's own save replaces damaged settings: it says so, not that a later
+// save will.
+TEST(CommandLineInstall, DamagedSettingsAreNamedAsTheyAreReplaced) {
     CommandDirectory Directory({{"kivora.dat", PregnancyFile(WorkedExampleProfile())}, {"Kivora.DEF", "x\r\n"}});
     CommandResult Result = RunCommand(Directory.Path, {"install", "--top-margin", "9", "--date", "1991-03-04"});
     ASSERT_EQ(Result.Status, 0) << Result.Err;
     EXPECT_EQ(Result.Err, "kivora: " + Directory.Path +
-                              "/Kivora.DEF was not read (damaged): the defaults were used; the next save of the "
-                              "settings replaces it\n");
+                              "/Kivora.DEF was not read (damaged): the defaults were used, and the file was "
+                              "replaced\n");
     EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), SettingsLines({"1", "9", "", "", "A:", "31", "112", "", "3"}));
 }
 
