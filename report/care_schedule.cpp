@@ -205,10 +205,16 @@ std::string CareScheduleText(const PregnancyRecord& Record, const CareOptions& O
     }
     const std::size_t TitleColumn = 4 + 2 + WeeksWidth + 2 + DatesWidth + 2;
     Text += Padded("", 6) + Padded("Weeks", WeeksWidth + 2) + "Dates\n";
+    // An item with no end (a vaccine "from 28 weeks") stays open while any
+    // other item of the schedule is: it is never past before the schedule is.
+    DateSerial LastDay = Lmp;
+    for (const ScheduledCare& Care : Schedule)
+        if (Care.InSeason && DaysBetween(Care.To, LastDay) > 0) LastDay = Care.To;
     bool NextFound = false;
     for (const ScheduledCare& Care : Schedule) {
         const char* Mark = "";
-        if (Care.InSeason && DaysBetween(Today, Care.To) > 0) {
+        const DateSerial Until = Care.Item->Window == CareWindow::FromDay ? LastDay : Care.To;
+        if (Care.InSeason && DaysBetween(Today, Until) > 0) {
             Mark = "past";
         } else if (Care.InSeason && DaysBetween(Today, Care.From) >= 0) {
             Mark = "now";
