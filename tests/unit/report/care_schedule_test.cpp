@@ -235,6 +235,19 @@ TEST(CareScheduleText, MarksThePastTheCurrentAndTheNextItem) {
     EXPECT_EQ(Next, 1);
 }
 
+// A window that runs over the new year gives its first day's year too: the
+// dating scan of an LMP on 2 October 1990 runs from 20 December 1990 to
+// 9 January 1991.
+TEST(CareScheduleText, AWindowOverTheNewYearNamesBothYears) {
+    const std::string Text =
+        CareScheduleText(Pregnancy(true, 1990289), {CareScheduleName::Uk, false}, 1990300, "");
+    std::string Line;
+    for (const std::string& Each : Lines(Text))
+        if (Each.find("Dating scan") != std::string::npos) Line = Each;
+    EXPECT_NE(Line.find("  20 Dec 1990 to 9 Jan 1991  "), std::string::npos) << Line;
+    EXPECT_NE(Text.find(" 27 Nov to 11 Dec 1990 "), std::string::npos) << Text;
+}
+
 // "From 28 weeks" has no end: it is under way after its first day, not past,
 // until the last item of the schedule (41+6, 21 October 1991) is.
 TEST(CareScheduleText, AnItemWithNoEndIsUnderWayAfterItsFirstDay) {
