@@ -10,10 +10,10 @@
 #include "calendar/date_names.h"
 #include "calendar/iso_date.h"
 #include "calendar/weeks_and_days.h"
+#include "profile/gestational_age.h"
 
 namespace {
 
-constexpr int LmpOffsetDays = 14;
 constexpr std::size_t LineColumns = 80;
 
 struct Season {
@@ -40,6 +40,10 @@ bool IsTerritory(std::string_view Territory, std::string_view Code) {
     for (std::size_t At = 0; At < Code.size(); ++At)
         if (AsciiUpperCase(static_cast<uint8_t>(Territory[At])) != static_cast<uint8_t>(Code[At])) return false;
     return true;
+}
+
+DateSerial LmpEquivalentOf(const PregnancyRecord& Record) {
+    return AddDays(RecordDate(Record.PregnancyStart), -DaysLmpToConception);
 }
 
 int YearOf(DateSerial Date) { return static_cast<int>(Date / 1000); }
@@ -157,7 +161,7 @@ CareScheduleName CareScheduleOfLocale(std::string_view Locale) {
 std::vector<ScheduledCare> ScheduleOfCare(const PregnancyRecord& Record, const CareOptions& Options) {
     std::vector<ScheduledCare> Schedule;
     const CareScheduleTable* Table = FindCareSchedule(Options.Schedule);
-    const DateSerial Lmp = AddDays(RecordDate(Record.PregnancyStart), -LmpOffsetDays);
+    const DateSerial Lmp = LmpEquivalentOf(Record);
     if (Table == nullptr || !IsValidSerial(Lmp)) return Schedule;
     for (int Index = 0; Index < Table->ItemCount; ++Index) {
         const CareItem& Item = Table->Items[Index];
@@ -191,7 +195,7 @@ std::vector<ScheduledCare> ScheduleOfCare(const PregnancyRecord& Record, const C
 std::string CareScheduleText(const PregnancyRecord& Record, const CareOptions& Options, DateSerial Today,
                              std::string_view Chosen) {
     const CareScheduleTable* Table = FindCareSchedule(Options.Schedule);
-    const DateSerial Lmp = AddDays(RecordDate(Record.PregnancyStart), -LmpOffsetDays);
+    const DateSerial Lmp = LmpEquivalentOf(Record);
     std::string Text;
     if (Table == nullptr) {
         Text += "No schedule of care.\n";
