@@ -115,7 +115,7 @@ std::string DatingCombinationProblem(const DatingAnswers& Answers, bool LmpGiven
     return {};
 }
 
-static std::string DueText(DateSerial Start) { return IsoDateText(AddDays(Start, 280 - DaysLmpToConception)); }
+static std::string DueText(DateSerial Start) { return IsoDateText(DueDateFromStart(Start)); }
 
 // The line for a scan weighed against the LMP date; Record is already dated.
 static std::string ScanDecisionLine(DateSerial Scan, const ScanDatingDecision& Decision, DateSerial LmpStart,
