@@ -81,11 +81,7 @@ std::string DatesText(const ScheduledCare& Care) {
     // A window is shorter than a year: the year of its last day dates it,
     // unless the window runs over the new year, when its first day needs its
     // own ("20 Dec 2026 to 9 Jan 2027", never a December of the wrong year).
-    SerialToYear(Care.From);
-    const int FirstYear = CalendarYear;
-    SerialToYear(Care.To);
-    const bool OneYear = FirstYear == CalendarYear;
-    return DayText(Care.From, !OneYear) + " to " + DayText(Care.To, true);
+    return DayText(Care.From, YearOf(Care.From) != YearOf(Care.To)) + " to " + DayText(Care.To, true);
 }
 
 int DaysSinceLmp(DateSerial Date, DateSerial Lmp) { return static_cast<int>(DaysBetween(Date, Lmp)); }
