@@ -659,7 +659,7 @@ TEST_F(PrintFilters, ThePrinterCheckTellsAHeldInstanceAndAStoppedJobOfOurs) {
         EXPECT_NE(Output.find("Not ready:"), std::string::npos) << Output;
         EXPECT_NE(Output.find("exit 4\n"), std::string::npos) << Output;
         std::string Joined = Output;
-        for (std::size_t At; (At = Joined.find("\n              ")) != std::string::npos;) Joined.replace(At, 15, " ");
+        for (std::size_t At; (At = Joined.find("\n              ")) != std::string::npos;) Joined.replace(At, 15, 1, ' ');
         for (const std::string& Words : Case.Says) EXPECT_NE(Joined.find(Words), std::string::npos) << Output;
     }
     std::filesystem::remove(Server.Dir + "/.cups/lpoptions");
