@@ -227,8 +227,8 @@ std::string ReadWhole(const std::string& Path) {
     return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
 }
 
-// The exit statuses as --help lists them, and the same list in the README
-// (blanks and line breaks aside) and in the manual page (one entry each).
+// The exit statuses as --help lists them, and the same statuses in the
+// manual page (one entry each), the reference that the README points to.
 std::string Collapsed(const std::string& Text) {
     std::string Out;
     for (char Char : Text) {
@@ -239,15 +239,12 @@ std::string Collapsed(const std::string& Text) {
     return Out;
 }
 
-TEST(CommandLineHelp, ExitStatusesAreListedAsInTheReadmeAndTheManualPage) {
+TEST(CommandLineHelp, ExitStatusesAreListedAsInTheManualPage) {
     CommandDirectory Directory;
     CommandResult Help = RunCommand(Directory.Path, {"--help"});
     std::size_t Start = Help.Out.find("Exit status: ");
     ASSERT_NE(Start, std::string::npos) << Help.Out;
     const std::string Statuses = Collapsed(Help.Out.substr(Start));
-    EXPECT_NE(Collapsed(ReadWhole(KIVORA_SOURCE_DIR "/README.md")).find(Statuses.substr(0, Statuses.size() - 1)),
-              std::string::npos)
-        << Statuses;
     const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
     for (const char* Status : {"0", "1", "2", "3", "4", "64", "128+n"})
         EXPECT_NE(Manual.find(std::string(".TP\n.B ") + Status + "\n"), std::string::npos) << Status;
