@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/exit_statuses.h"
 #include "app/install_command.h"
 #include "calendar/iso_date.h"
 #include "app/main_menu.h"
@@ -28,6 +27,7 @@
 #include "profile/pregnancy_start.h"
 #include "report/report_calendar.h"
 #include "report/report_text_output.h"
+#include "system/exit_statuses.h"
 #include "system/file_replacement.h"
 #include "system/system_date.h"
 #include "system/working_directory.h"

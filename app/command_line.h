@@ -5,7 +5,7 @@
 // that -C names.
 #pragma once
 
-// Runs what the arguments ask for and sets ExitStatus (app/exit_statuses.h);
+// Runs what the arguments ask for and sets ExitStatus (system/exit_statuses.h);
 // false, with every -C already applied, when they ask for the full-screen
 // program instead.
 bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitStatus);

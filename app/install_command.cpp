@@ -9,7 +9,6 @@
 #include <string>
 #include <type_traits>
 
-#include "app/exit_statuses.h"
 #include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
 #include "calendar/iso_date.h"
@@ -19,7 +18,9 @@
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_text_output.h"
+#include "system/exit_statuses.h"
 #include "system/file_replacement.h"
+#include "system/utf8.h"
 #include "system/working_directory.h"
 #include "ui/settings.h"
 
@@ -29,29 +30,19 @@
 static bool Utf8ToCodePage437(std::string_view Text, std::string& Bytes, std::string& Problem) {
     Bytes.clear();
     for (std::size_t At = 0; At < Text.size();) {
-        auto Lead = static_cast<unsigned char>(Text[At]);
-        int Length = Lead < 0x80 ? 1 : (Lead >> 5) == 6 ? 2 : (Lead >> 4) == 14 ? 3 : (Lead >> 3) == 30 ? 4 : 0;
-        if (Length == 0 || At + Length > Text.size()) {
+        Utf8Character Char = DecodeUtf8Character(Text.substr(At));
+        if (Char.Result != Utf8Result::Character) {
             Problem = "is not UTF-8 text";
             return false;
         }
-        char32_t Glyph = Length == 1 ? Lead : Lead & (0x7F >> Length);
-        for (int Next = 1; Next < Length; ++Next) {
-            auto Byte = static_cast<unsigned char>(Text[At + Next]);
-            if ((Byte & 0xC0) != 0x80) {
-                Problem = "is not UTF-8 text";
-                return false;
-            }
-            Glyph = (Glyph << 6) | (Byte & 0x3F);
-        }
-        int PcByte = Glyph < 0x20 || Glyph == 0x7F ? -1 : CodePage437Byte(Glyph);
+        int PcByte = Char.Point < 0x20 || Char.Point == 0x7F ? -1 : CodePage437Byte(Char.Point);
         if (PcByte < 0) {
-            Problem = "holds \"" + std::string(Text.substr(At, Length)) +
+            Problem = "holds \"" + std::string(Text.substr(At, Char.Length)) +
                       "\", which is a control character or not in the PC character set";
             return false;
         }
         Bytes += static_cast<char>(PcByte);
-        At += Length;
+        At += Char.Length;
     }
     return true;
 }

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/exit_statuses.h"
+#include "system/exit_statuses.h"
 #include "system/file_replacement.h"
 #include "system/printer.h"
 #include "report/printer_codes.h"
@@ -185,5 +185,5 @@ int RunPrinterCommand() {
         return PrinterNotReadyExitCode;
     }
     Say("Ready:        a report could be printed now.");
-    return 0;
+    return SuccessExitCode;
 }

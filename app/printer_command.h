@@ -2,6 +2,6 @@
 // standard output, without touching the terminal.
 #pragma once
 
-// Returns the exit status: 0 when a report could be printed now,
+// Returns the exit status: SuccessExitCode when a report could be printed now,
 // PrinterNotReadyExitCode otherwise. Standard output is checked by the caller.
 int RunPrinterCommand();

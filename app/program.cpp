@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
 #include "app/help_screens.h"
 #include "app/main_menu.h"
 #include "app/set_today.h"
 #include "console/cell_screen.h"
+#include "system/exit_statuses.h"
 #include "system/file_replacement.h"
 #include "system/printer.h"
 #include "console/run_time_error.h"
@@ -66,8 +66,8 @@ static void RunCommand(uint8_t Key) {
     }
 }
 
-void RunProgram() {
-    BackendStart();
+int RunProgram() {
+    if (!BackendStart()) return TerminalUnusableExitCode;
     ResetCellScreen();
     StartPrinterPort();
     // What killed saves left beside either file, in one pass over the directory.
@@ -89,5 +89,5 @@ void RunProgram() {
     // A print job still pending goes to the spooler before the program ends.
     if (!SubmitPrinterJob()) RunTimeError("print to", "the printer", errno);
     BackendStop(true);
-    std::exit(0);
+    return SuccessExitCode;
 }

@@ -10,5 +10,7 @@ extern bool Quit;
 
 void SaveStartDate();
 void RestoreStartDate();
-// Never returns: ends the process with exit code 0.
-[[noreturn]] void RunProgram();
+// The full-screen program from start to end; the exit status it ends with:
+// TerminalUnusableExitCode when the terminal was refused, otherwise
+// SuccessExitCode. A run-time error or a signal ends the process on the spot.
+int RunProgram();

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "system/utf8.h"
 #include "tests/e2e/terminal_harness.h"
 
 extern char** environ;
@@ -216,18 +217,7 @@ static std::string AsciiRow(TerminalSession& Session, int Row) {
 // A row in UTF-8, trailing blanks left off.
 static std::string RowUtf8(TerminalSession& Session, int Row) {
     std::string Text;
-    for (uint32_t Glyph : RowGlyphs(Session, Row)) {
-        if (Glyph < 0x80) {
-            Text += static_cast<char>(Glyph);
-        } else if (Glyph < 0x800) {
-            Text += static_cast<char>(0xC0 | (Glyph >> 6));
-            Text += static_cast<char>(0x80 | (Glyph & 0x3F));
-        } else {
-            Text += static_cast<char>(0xE0 | (Glyph >> 12));
-            Text += static_cast<char>(0x80 | ((Glyph >> 6) & 0x3F));
-            Text += static_cast<char>(0x80 | (Glyph & 0x3F));
-        }
-    }
+    for (uint32_t Glyph : RowGlyphs(Session, Row)) AppendUtf8(Text, Glyph);
     while (!Text.empty() && Text.back() == ' ') Text.pop_back();
     return Text;
 }

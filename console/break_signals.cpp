@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "console/terminal_backend.h"
+#include "system/exit_statuses.h"
 
 volatile std::sig_atomic_t CaughtSignal = 0;
 
@@ -130,8 +131,8 @@ void CheckBreak() {
         static const char Text[] = "^C\n";
         if (write(STDOUT_FILENO, Text, sizeof Text - 1) < 0) {
         }
-        std::_Exit(128 + Signal);
+        std::_Exit(SignalExitCode(Signal));
     }
     BackendStop(false);
-    std::_Exit(128 + Signal);
+    std::_Exit(SignalExitCode(Signal));
 }

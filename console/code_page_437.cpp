@@ -5,6 +5,7 @@
 #include "console/code_page_437.h"
 
 #include "system/printer.h"
+#include "system/utf8.h"
 
 const char32_t CodePage437Glyphs[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00  ☺☻♥♦♣♠•
@@ -96,19 +97,6 @@ int CodePage437Byte(char32_t Glyph) {
     for (const GlyphStandIn& StandIn : GlyphStandIns)
         if (StandIn.Glyph == Glyph) return StandIn.Byte;
     return -1;
-}
-
-static void AppendUtf8(std::string& Text, char32_t Glyph) {
-    if (Glyph < 0x80) {
-        Text += static_cast<char>(Glyph);
-    } else if (Glyph < 0x800) {
-        Text += static_cast<char>(0xC0 | (Glyph >> 6));
-        Text += static_cast<char>(0x80 | (Glyph & 0x3F));
-    } else {  // every glyph of the table lies in the basic multilingual plane
-        Text += static_cast<char>(0xE0 | (Glyph >> 12));
-        Text += static_cast<char>(0x80 | ((Glyph >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (Glyph & 0x3F));
-    }
 }
 
 std::string CodePage437ToUtf8(std::string_view Text) {

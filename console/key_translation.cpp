@@ -1,7 +1,7 @@
 // Terminal bytes to PC key codes: the learned escape sequences, the shape of
 // an escape sequence for the ones nobody taught us, mouse reports and the
-// bracketed-paste marks, a UTF-8 decoder that never lets a broken character
-// swallow the key after it, and the rules for typed characters. Nothing here
+// bracketed-paste marks, typed UTF-8 characters read so that a broken one
+// never swallows the key after it, and the rules for typed characters. Nothing here
 // talks to a terminal.
 #include "console/key_translation.h"
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/code_page_437.h"
+#include "system/utf8.h"
 
 namespace {
 struct LearnedSequence {
@@ -95,40 +96,14 @@ static InputKey ReadEscape(std::string_view Input, bool MoreMayCome) {
     return LoneEscape;
 }
 
-// The bytes a UTF-8 character needs after its lead byte, and the range its
-// first continuation byte must be in (which rules out overlong forms,
-// surrogates and code points above U+10FFFF); 0 needed for a byte that cannot lead.
-struct Utf8Lead {
-    int Needed;
-    uint8_t Low, High;
-    char32_t Bits;
-};
-
-static Utf8Lead LeadOf(uint8_t Byte) {
-    if (Byte >= 0xC2 && Byte <= 0xDF) return {1, 0x80, 0xBF, static_cast<char32_t>(Byte & 0x1F)};
-    if (Byte == 0xE0) return {2, 0xA0, 0xBF, 0};
-    if (Byte == 0xED) return {2, 0x80, 0x9F, 0xD};
-    if (Byte >= 0xE1 && Byte <= 0xEF) return {2, 0x80, 0xBF, static_cast<char32_t>(Byte & 0x0F)};
-    if (Byte == 0xF0) return {3, 0x90, 0xBF, 0};
-    if (Byte >= 0xF1 && Byte <= 0xF3) return {3, 0x80, 0xBF, static_cast<char32_t>(Byte & 0x07)};
-    if (Byte == 0xF4) return {3, 0x80, 0x8F, 4};
-    return {0, 0, 0, 0};
-}
-
+// A broken character is refused as far as it went; the byte that broke it
+// starts the next key. One that may yet be finished waits while more may come.
 static InputKey ReadUtf8(std::string_view Input, bool MoreMayCome) {
     const PcKey Broken = {KeyAction::Refuse, 0};
-    Utf8Lead Lead = LeadOf(static_cast<uint8_t>(Input[0]));
-    if (Lead.Needed == 0) return {1, Broken};  // a lone continuation byte, or one that never occurs
-    char32_t Char = Lead.Bits;
-    for (int Index = 1; Index <= Lead.Needed; ++Index) {
-        if (static_cast<std::size_t>(Index) >= Input.size())
-            return MoreMayCome ? InputKey{0, Broken} : InputKey{static_cast<std::size_t>(Index), Broken};
-        auto Byte = static_cast<uint8_t>(Input[Index]);
-        uint8_t Low = Index == 1 ? Lead.Low : 0x80, High = Index == 1 ? Lead.High : 0xBF;
-        if (Byte < Low || Byte > High) return {static_cast<std::size_t>(Index), Broken};  // this byte starts the next key
-        Char = (Char << 6) | (Byte & 0x3F);
-    }
-    return {static_cast<std::size_t>(Lead.Needed + 1), TranslateTypedCharacter(Char)};
+    Utf8Character Char = DecodeUtf8Character(Input);
+    if (Char.Result == Utf8Result::Character) return {Char.Length, TranslateTypedCharacter(Char.Point)};
+    if (Char.Result == Utf8Result::Unfinished && MoreMayCome) return {0, Broken};
+    return {Char.Length, Broken};
 }
 
 // A character beyond ASCII, in UTF-8 or the locale's single-byte set.

@@ -5,8 +5,9 @@
 #pragma once
 
 // Takes over the terminal. A terminal that cannot run a full-screen program is
-// refused before anything is drawn: one line on standard error, exit code 1.
-void BackendStart();
+// refused before anything is drawn: one line on standard error says why, and
+// the answer is false.
+bool BackendStart();
 // Gives the terminal back. With ShowFinalPage the text of the final page (its
 // rows up to the last one that is not blank) is written after leaving
 // full-screen mode, in the terminal's own colours. Safe to call twice.

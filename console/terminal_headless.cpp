@@ -78,7 +78,7 @@ void HeadlessReset() {
 
 bool HeadlessScriptEmpty() { return Script.empty(); }
 
-void BackendStart() {}
+bool BackendStart() { return true; }
 
 void BackendStop(bool) { HeadlessStopped = true; }
 

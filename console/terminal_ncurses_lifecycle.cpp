@@ -37,11 +37,12 @@ static std::size_t FaultRestoreLength = 0;
 // ssh) runs as the common xterm, which every refusal also names as a way out.
 static constexpr char XtermStandIn[] = "xterm-256color";
 
-[[noreturn]] static void RefuseTerminal(const char* Type, const char* Reason) {
+// The refusal's one line on standard error; false, the answer of a refused start.
+static bool RefuseTerminal(const char* Type, const char* Reason) {
     std::fprintf(stderr, "kivora: cannot run on terminal type \"%s\": %s; run it with a known type, for example: "
                  "TERM=%s kivora\n",
                  Type, Reason, XtermStandIn);
-    std::exit(1);
+    return false;
 }
 
 // Why the terminal database refused the type, in setupterm's answer: 1 a
@@ -61,7 +62,7 @@ static const char* DescriptionRefusal() {
 
 // Without a terminal on both sides there is nothing to take over, whatever
 // the type; the command-line modes need none.
-[[noreturn]] static void RefuseWithoutTerminal() {
+static bool RefuseWithoutTerminal() {
     const char* Side = !isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO) ? "standard input and output are"
                        : !isatty(STDIN_FILENO)                          ? "standard input is"
                                                                         : "standard output is";
@@ -69,7 +70,7 @@ static const char* DescriptionRefusal() {
                  "kivora: %s not a terminal: the full-screen program needs one "
                  "(for the report as text, use kivora report)\n",
                  Side);
-    std::exit(1);
+    return false;
 }
 
 // The user is told at exit when the stand-in ran.
@@ -80,11 +81,11 @@ static bool StartCurses(const char* Type) { return newterm(Type, stdout, stdin) 
 // Curses reads the description (once) as it starts. Where it cannot start,
 // the database is asked why; where the description lacks what the program
 // needs, curses has changed nothing but the terminal modes, which are put
-// back, and has sent nothing yet.
-static void TakeTerminal() {
+// back, and has sent nothing yet. False after the refusal's line.
+static bool TakeTerminal() {
     const char* Type = std::getenv("TERM");
-    if (Type == nullptr || *Type == 0) RefuseTerminal("", "TERM is not set");
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) RefuseWithoutTerminal();
+    if (Type == nullptr || *Type == 0) return RefuseTerminal("", "TERM is not set");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return RefuseWithoutTerminal();
     // The size is the terminal's own: LINES and COLUMNS left in the
     // environment by a shell or a script are often stale. Curses then asks
     // the terminal at the start and at every resize, and sets the two
@@ -93,18 +94,19 @@ static void TakeTerminal() {
     StartModesKnown = tcgetattr(STDIN_FILENO, &StartModes) == 0;
     if (!StartCurses(Type)) {
         int Error = 0;
-        if (setupterm(Type, STDOUT_FILENO, &Error) == OK) RefuseTerminal(Type, "curses cannot start on it");
+        if (setupterm(Type, STDOUT_FILENO, &Error) == OK) return RefuseTerminal(Type, "curses cannot start on it");
         bool Unknown = Error == 0;
         if (Unknown && std::strncmp(Type, "xterm-", 6) == 0 && StartCurses(XtermStandIn)) {
             StandInFor = Type;
         } else {
-            RefuseTerminal(Type, DatabaseRefusal(Error));
+            return RefuseTerminal(Type, DatabaseRefusal(Error));
         }
     }
     if (const char* Reason = DescriptionRefusal()) {
         if (StartModesKnown) tcsetattr(STDIN_FILENO, TCSANOW, &StartModes);
-        RefuseTerminal(Type, Reason);
+        return RefuseTerminal(Type, Reason);
     }
+    return true;
 }
 
 // Reads a small regular file whole, opened without blocking (never a FIFO or a device).
@@ -155,8 +157,8 @@ static void PrepareFaultRestore() {
 
 static void RestoreAtExit() { BackendStop(false); }
 
-void BackendStart() {
-    if (Session.Started) return;
+bool BackendStart() {
+    if (Session.Started) return true;
     // The character type is all curses needs; numbers and dates keep the C
     // conventions that the rest of the program is written for.
     std::setlocale(LC_CTYPE, "");
@@ -164,7 +166,7 @@ void BackendStart() {
     // at the next read, never as a signal in the middle of an update; the
     // print library ignores SIGPIPE too once it has run.
     std::signal(SIGPIPE, SIG_IGN);
-    TakeTerminal();
+    if (!TakeTerminal()) return false;
     // Curses has sent nothing yet: it keeps its first output (the alternate
     // screen, the scroll region) until the keypad mode goes out. The
     // description's initialisation strings go first, so that none of them
@@ -194,6 +196,7 @@ void BackendStart() {
     if (!SafetyNetRegistered) SafetyNetRegistered = std::atexit(RestoreAtExit) == 0;
     Session.Suspended = false;
     Session.Started = true;
+    return true;
 }
 
 void BackendStop(bool ShowFinalPage) {

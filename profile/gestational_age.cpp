@@ -2,11 +2,9 @@
 // conception or the LMP-equivalent date.
 #include "profile/gestational_age.h"
 
-#include "calendar/date_style.h"
 #include "calendar/real48.h"
 
 void GestationalAge(DateSerial Today, DateSerial& LmpEquivalent, DateSerial& Start, int16_t& Week, int16_t& Day) {
-    UseShortDateStyle();
     if (IsValidSerial(Start)) {
         LmpEquivalent = AddDays(Start, -DaysLmpToConception);
     } else if (IsValidSerial(LmpEquivalent)) {

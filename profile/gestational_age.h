@@ -13,5 +13,5 @@ inline constexpr int16_t DaysLmpToConception = 14;
 // Completes whichever of LmpEquivalent and Start is missing (Start wins when
 // both are valid; Start = LmpEquivalent + 14 days) and counts Today - Start
 // + 14 days as whole weeks and remaining days. With neither date valid both
-// counts are 0 and the dates are left alone. Leaves the short date style.
+// counts are 0 and the dates are left alone. The date style is left alone.
 void GestationalAge(DateSerial Today, DateSerial& LmpEquivalent, DateSerial& Start, int16_t& Week, int16_t& Day);

@@ -6,4 +6,4 @@
 
 // 0 Esc (finish now), 1 Enter, 2 the field filled up; set to 0 as well when
 // the dates are unusable.
-inline int16_t InstallExitKey = 0;
+extern int16_t InstallExitKey;

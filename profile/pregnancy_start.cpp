@@ -135,6 +135,7 @@ static void ShowIncongruentDatesWarning(const PregnancyRecord& Record, double Di
     int16_t ConceptionWeeks, ConceptionDays;
     GestationalAge(Today, NoLmpEquivalent, ConceptionStart, ConceptionWeeks, ConceptionDays);
 
+    UseShortDateStyle();
     OpenMessageWindow(69, 16, 0, 15, "[ WARNING: Dates Seem Incongruent ]");
     WriteLine("There is a " + RealToText(Difference, 0) + " day difference between the age of your baby calcu-");
     for (const char* Line : IncongruentDatesLines) WriteLine(Line);

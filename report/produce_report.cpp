@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calendar/date_style.h"
 #include "console/cell_screen.h"
 #include "system/printer.h"
 #include "report/printer_codes.h"
@@ -78,6 +79,7 @@ void ProduceReport(PregnancyRecord& Record, bool ToScreen) {
         OpenProgressWindow(Record);
     }
     ComputeReportFigures(Record);
+    UseLongDateStyle();
     OpenReportDevice(ToScreen);
     WriteReport(Record, ToScreen);
     // The spooler reports trouble only when the job is handed over; a print

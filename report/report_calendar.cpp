@@ -11,6 +11,7 @@
 #include "report/report_figures.h"
 #include "report/report_texts.h"
 #include "report/timeline.h"
+#include "system/utf8.h"
 
 static constexpr std::size_t LineOctets = 75;
 static constexpr int DaysPerMonthOfPregnancy = 28;
@@ -37,16 +38,24 @@ std::string EscapeCalendarText(std::string_view Text) {
     return Escaped;
 }
 
-static bool IsUtf8Continuation(char Char) { return (static_cast<unsigned char>(Char) & 0xC0) == 0x80; }
+// How much of Line fits in Room octets without splitting a character: every
+// whole character that fits; where not even the first does, Room octets.
+static std::size_t CutWithin(std::string_view Line, std::size_t Room) {
+    std::size_t Cut = 0;
+    while (Cut < Line.size()) {
+        std::size_t Length = DecodeUtf8Character(Line.substr(Cut)).Length;
+        if (Cut + Length > Room) break;
+        Cut += Length;
+    }
+    return Cut == 0 ? Room : Cut;
+}
 
 std::string FoldCalendarLine(std::string_view Line) {
     std::string Folded;
     // The first line holds 75 octets, every continuation line a blank and 74.
     std::size_t Room = LineOctets;
     while (Line.size() > Room) {
-        std::size_t Cut = Room;
-        while (Cut > 0 && IsUtf8Continuation(Line[Cut])) --Cut;
-        if (Cut == 0) Cut = Room;  // no character starts in reach: not UTF-8, cut anywhere
+        std::size_t Cut = CutWithin(Line, Room);
         Folded.append(Line.substr(0, Cut));
         Folded += "\r\n ";
         Line.remove_prefix(Cut);

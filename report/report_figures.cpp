@@ -2,7 +2,6 @@
 #include "report/report_figures.h"
 
 #include "calendar/date_format.h"
-#include "calendar/date_style.h"
 #include "profile/gestational_age.h"
 
 ReportFiguresRecord ReportFigures = {};
@@ -30,7 +29,6 @@ static bool OnOrAfter(DateSerial Today, DateSerial Day) {
 }
 
 void ComputeReportFigures(const PregnancyRecord& Record) {
-    UseShortDateStyle();
     for (TrimesterSpan& Span : ReportFigures.Trimesters) Span = {0, 0};
     // Straight from the system date with its full year: reading back the
     // two-digit text of today's date would put every day from 2030 on a
@@ -55,5 +53,4 @@ void ComputeReportFigures(const PregnancyRecord& Record) {
             break;
         }
     }
-    UseLongDateStyle();
 }

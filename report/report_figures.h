@@ -30,5 +30,6 @@ extern ReportFiguresRecord ReportFigures;
 // is set, otherwise 274 days for a first child and 269 for a later one; 0
 // when the start is no date.
 DateSerial EstimateDueDate(const PregnancyRecord& Record);
-// Fills ReportFigures for today; leaves the long date style in force.
+// Fills ReportFigures for today. The date style is left alone: the report's
+// writers choose theirs.
 void ComputeReportFigures(const PregnancyRecord& Record);

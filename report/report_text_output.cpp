@@ -2,6 +2,7 @@
 // destination, for the command line.
 #include "report/report_text_output.h"
 
+#include "calendar/date_style.h"
 #include "report/report_body.h"
 #include "report/report_device.h"
 #include "report/report_figures.h"
@@ -9,6 +10,7 @@
 
 std::string TextReport(const PregnancyRecord& Record) {
     ComputeReportFigures(Record);
+    UseLongDateStyle();
     OpenReportDevice(ReportDestination::Text);
     // The paper layout with no margin: the left margin and the top margin
     // belong to a sheet of paper.

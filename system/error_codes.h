@@ -1,9 +1,6 @@
-// Numbers that the operating-system services and the layers above them share:
-// the exit status of a run-time error, and the one reason of the program's own
-// that sits beside the system's errno values.
+// The one reason of the program's own that sits beside the system's errno
+// values, shared by the operating-system services and the layers above them.
 #pragma once
-
-inline constexpr int RunTimeErrorExitCode = 2;
 
 // The name is there but is not a regular file (a FIFO, a device, a socket, or a
 // link that leads nowhere), so the program neither reads it nor creates a file

@@ -25,7 +25,7 @@
 #include <exception>
 #include <string>
 
-#include "system/error_codes.h"
+#include "system/exit_statuses.h"
 #include "system/printer.h"
 #include "system/printer_cups_library.h"
 #include "system/printer_cups_queue.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "system/printer.h"
+#include "system/utf8.h"
 
 static constexpr double LetterHeightPoints = 792;
 static constexpr double A4WidthPoints = 595;
@@ -35,24 +36,6 @@ static constexpr PrinterCharacterSet PlainCharacters() {
 constinit static PrinterCharacterSet Characters = PlainCharacters();
 
 void SetPrinterCharacterSet(const PrinterCharacterSet& Set) { Characters = Set; }
-
-static void AppendUtf8(std::string& Text, char32_t Point) {
-    if (Point < 0x80) {
-        Text += static_cast<char>(Point);
-    } else if (Point < 0x800) {
-        Text += static_cast<char>(0xC0 | (Point >> 6));
-        Text += static_cast<char>(0x80 | (Point & 0x3F));
-    } else if (Point < 0x10000) {
-        Text += static_cast<char>(0xE0 | (Point >> 12));
-        Text += static_cast<char>(0x80 | ((Point >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (Point & 0x3F));
-    } else {
-        Text += static_cast<char>(0xF0 | (Point >> 18));
-        Text += static_cast<char>(0x80 | ((Point >> 12) & 0x3F));
-        Text += static_cast<char>(0x80 | ((Point >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (Point & 0x3F));
-    }
-}
 
 // The job up to its final form feed, when nothing but line ends follows it.
 static std::string_view WithoutFinalFormFeed(std::string_view Bytes) {

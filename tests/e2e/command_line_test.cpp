@@ -523,6 +523,7 @@ const AnswerCase AnswerCases[] = {
     {"DatesThatDisagreeAreWarnedAbout", {"--conception", "1991-02-01"}, 0,
      "kivora: warning: the LMP date and the conception date disagree by 17 days"},
     {"NameInThePcCharacterSet", {"--name", "Am\xC3\xA9lie"}, 0, ""},
+    {"NameWithOverlongFormsIsNotUtf8", {"--name", "x\xC1\xA1\xE0\x80\xA0y"}, 64, "is not UTF-8 text"},
     {"NameOutsideThePcCharacterSet", {"--name", "Ann \xE2\x82\xAC"}, 64, "--name Ann \xE2\x82\xAC: holds"},
     {"NameLongerThanItsField", {"--name", std::string(31, 'a')}, 64, "more than the field's 30 characters"},
     {"CodesLongerThanTheirField", {"--printer-codes", std::string(61, '1')}, 64, "the field's 60 characters"},

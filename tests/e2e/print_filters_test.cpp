@@ -33,6 +33,7 @@
 #include <sys/socket.h>
 
 #include "system/printer.h"
+#include "system/utf8.h"
 #include "report/report_texts.h"
 #include "tests/e2e/report_scenario.h"
 #include "tests/e2e/terminal_harness.h"
@@ -55,16 +56,13 @@ static std::string CommandOutput(const std::string& Command) {
     return Output;
 }
 
-static std::vector<char32_t> DecodeUtf8(const std::string& Text) {
+// The text's characters; a broken byte reads as U+FFFD, the replacement character.
+static std::vector<char32_t> DecodeUtf8(std::string_view Text) {
     std::vector<char32_t> Points;
-    for (std::size_t At = 0; At < Text.size();) {
-        auto Byte = static_cast<unsigned char>(Text[At]);
-        int Length = Byte < 0x80 ? 1 : Byte < 0xE0 ? 2 : Byte < 0xF0 ? 3 : 4;
-        char32_t Point = Length == 1 ? Byte : Byte & (0x3F >> (Length - 1));
-        for (int Next = 1; Next < Length && At + Next < Text.size(); ++Next)
-            Point = (Point << 6) | (static_cast<unsigned char>(Text[At + Next]) & 0x3F);
-        Points.push_back(Point);
-        At += Length;
+    while (!Text.empty()) {
+        Utf8Character Char = DecodeUtf8Character(Text);
+        Points.push_back(Char.Result == Utf8Result::Character ? Char.Point : 0xFFFD);
+        Text.remove_prefix(Char.Length);
     }
     return Points;
 }

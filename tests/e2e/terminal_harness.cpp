@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "console/key_translation.h"
+#include "system/utf8.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,39 +92,18 @@ static int PcColour(const VTermColor& Colour, bool IsDefault, int Default) {
     return Default;  // direct colours are never sent by the program
 }
 
-static void AppendUtf8(std::string& Text, uint32_t Glyph) {
-    if (Glyph < 0x80) {
-        Text += static_cast<char>(Glyph);
-    } else if (Glyph < 0x800) {
-        Text += static_cast<char>(0xC0 | (Glyph >> 6));
-        Text += static_cast<char>(0x80 | (Glyph & 0x3F));
-    } else if (Glyph < 0x10000) {
-        Text += static_cast<char>(0xE0 | (Glyph >> 12));
-        Text += static_cast<char>(0x80 | ((Glyph >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (Glyph & 0x3F));
-    } else {
-        Text += static_cast<char>(0xF0 | (Glyph >> 18));
-        Text += static_cast<char>(0x80 | ((Glyph >> 12) & 0x3F));
-        Text += static_cast<char>(0x80 | ((Glyph >> 6) & 0x3F));
-        Text += static_cast<char>(0x80 | (Glyph & 0x3F));
-    }
-}
-
 // Decodes UTF-8 into code points; a stray byte stands for itself.
-static std::vector<uint32_t> DecodeUtf8(const std::string& Text) {
+static std::vector<uint32_t> DecodeUtf8(std::string_view Text) {
     std::vector<uint32_t> Glyphs;
-    for (std::size_t At = 0; At < Text.size();) {
-        auto Byte = static_cast<unsigned char>(Text[At]);
-        int Length = Byte < 0x80 ? 1 : (Byte >> 5) == 6 ? 2 : (Byte >> 4) == 14 ? 3 : (Byte >> 3) == 30 ? 4 : 0;
-        if (Length == 0 || At + Length > Text.size()) {
-            Glyphs.push_back(Byte);
-            ++At;
-            continue;
+    while (!Text.empty()) {
+        Utf8Character Char = DecodeUtf8Character(Text);
+        if (Char.Result == Utf8Result::Character) {
+            Glyphs.push_back(Char.Point);
+            Text.remove_prefix(Char.Length);
+        } else {
+            Glyphs.push_back(static_cast<unsigned char>(Text[0]));
+            Text.remove_prefix(1);
         }
-        uint32_t Glyph = Length == 1 ? Byte : Byte & (0x7F >> Length);
-        for (int Next = 1; Next < Length; ++Next) Glyph = (Glyph << 6) | (static_cast<unsigned char>(Text[At + Next]) & 0x3F);
-        Glyphs.push_back(Glyph);
-        At += Length;
     }
     return Glyphs;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "calendar/date_style.h"
 #include "system/printer_capture.h"
 #include "system/system_date.h"
 #include "console/terminal_headless.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
         HeadlessReset();
         ReportAborted = false;
         ComputeReportFigures(CurrentPregnancy);
+        UseLongDateStyle();
         OpenReportDevice(ToScreen);
         Margin = ToScreen ? 1 : static_cast<int16_t>(Size > 2 ? Data[2] % 20 : 1);
         WriteReportBody(CurrentPregnancy, ToScreen);

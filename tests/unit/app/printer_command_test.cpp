@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_statuses.h"
 #include "app/printer_command.h"
+#include "system/exit_statuses.h"
 #include "system/printer_capture.h"
 #include "tests/case_names.h"
 #include "tests/unit/test_files.h"

@@ -121,6 +121,8 @@ TEST(KeyTranslationTest, Utf8Decoding) {
         {"unfinished at the end", "a\xE2\x82", {Char('a'), Refused}},
         {"overlong two-byte form", "\xC0\xAF", {Refused, Refused}},
         {"overlong three-byte form", "\xE0\x80\xAF", {Refused, Refused, Refused}},
+        {"overlong a and blank between two keys", "x\xC1\xA1\xE0\x80\xA0y",
+         {Char('x'), Refused, Refused, Refused, Refused, Refused, Char('y')}},
         {"surrogate", "\xED\xA0\x80", {Refused, Refused, Refused}},
         {"above U+10FFFF", "\xF4\x90\x80\x80", {Refused, Refused, Refused, Refused}},
         {"largest code point", "\xF4\x8F\xBF\xBF", {Refused}},

@@ -28,6 +28,6 @@ TEST(GestationalAge, CompletesTheMissingDateAndCountsFromTheStart) {
         EXPECT_EQ(Start, C.ExpectedStart) << C.Lmp << " " << C.Start;
         EXPECT_EQ(Week, C.Week) << C.Lmp << " " << C.Start;
         EXPECT_EQ(Day, C.Day) << C.Lmp << " " << C.Start;
-        EXPECT_EQ(SerialToDateText(1991015), "01/15/91");  // the short style is left in force
+        EXPECT_EQ(SerialToDateText(1991015), "January 15,1991");  // the caller's date style is left alone
     }
 }

@@ -4,6 +4,7 @@
 
 #include "calendar/date_format.h"
 #include "calendar/date_serial.h"
+#include "calendar/date_style.h"
 #include "system/system_date.h"
 #include "profile/pregnancy_record.h"
 #include "report/report_figures.h"
@@ -27,6 +28,7 @@ static PregnancyRecord RecordStarting(DateSerial Start, uint8_t UseNaegele = 1, 
 TEST(ReportFigures, WorkedExample) {
     SetToday(1991063);  // Monday 4 March 1991
     std::memset(&ReportFigures, 0x55, sizeof ReportFigures);
+    UseShortDateStyle();
     ComputeReportFigures(RecordStarting(1991015));
     EXPECT_EQ(ReportFigures.Today, 1991063);
     EXPECT_EQ(ReportFigures.Week, 8);
@@ -40,8 +42,8 @@ TEST(ReportFigures, WorkedExample) {
     EXPECT_EQ(ReportFigures.Trimesters[2].Start, 1991197);  // 16 July
     EXPECT_EQ(ReportFigures.Trimesters[2].End, 1991281);    // the due date
     EXPECT_EQ(ReportFigures.DueDate, 1991281);              // Tuesday 8 October
-    // The report's lines are written in the long style.
-    EXPECT_EQ(SerialToDateText(ReportFigures.DueDate), "October 08,1991");
+    // The date style stays the caller's.
+    EXPECT_EQ(SerialToDateText(ReportFigures.DueDate), "10/08/91");
 }
 
 TEST(ReportFigures, WeekMonthAndTrimesterBoundaries) {
