@@ -1,8 +1,8 @@
-// Parsing the command line and running its commands. The report and the
-// calendar read "kivora.dat" without ever creating or changing a file;
-// install writes the profile and the settings as the dialogue does. All take
-// today's date from the computer or from --date for this run alone, and name
-// the files they look for by their full paths.
+// Running what the command line asks for (app/command_request reads it). The
+// report and the calendar read "kivora.dat" without ever creating or changing
+// a file; install writes the profile and the settings as the dialogue does.
+// All take today's date from the computer or from --date for this run alone,
+// and name the files they look for by their full paths.
 #include "app/command_line.h"
 
 #include <fcntl.h>
@@ -13,15 +13,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "app/command_request.h"
 #include "app/install_command.h"
 #include "calendar/iso_date.h"
 #include "app/main_menu.h"
 #include "app/printer_command.h"
+#include "app/when_command.h"
 #include "console/run_time_error.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
@@ -41,6 +41,8 @@ static const char UsageHead[] =
     "       kivora [-C DIR] install [--date YYYY-MM-DD] [--QUESTION ANSWER]...\n"
     "           the profile and the settings set up as (I)nstall does\n"
     "       kivora [-C DIR] printer     what printing a report would do now\n"
+    "       kivora [-C DIR] when [--date YYYY-MM-DD] [W[+D]]...\n"
+    "           today's weeks+days and due date, or the date each W+D is reached\n"
     "       kivora -h | --help | -V | --version\n"
     "\n"
     "Options may come before or after the command; -- ends them.\n"
@@ -58,13 +60,34 @@ static const char UsageTail[] =
     "give no pregnancy start (install); 4 a report cannot be printed now (printer);\n"
     "64 wrong arguments; 128+n ended by signal n.\n";
 
+static const char DatingHead[] =
+    "install's dating options give the date your maternity team uses instead of\n"
+    "the LMP and conception dates; the start is stored as a conception date, with\n"
+    "Naegele's rule. A scan beside an LMP date (given or stored) replaces it only\n"
+    "when the two ages differ by more than the limit for the age (5 to 21 days).\n";
+
+static const char UsageExamples[] =
+    "\n"
+    "Examples:\n"
+    "  kivora install --transfer 2026-03-20 --embryo-age 5\n"
+    "      a day-5 embryo transferred on 20 March 2026: due 2026-12-06\n"
+    "  kivora install --lmp 2026-02-01 --scan 2026-05-01 --crl 45\n"
+    "      a 12-week scan 11 days from the LMP date: redated, due 2026-11-19\n"
+    "  kivora install --lmp 2026-02-01 --scan 2026-05-01 --crl 52\n"
+    "      7 days from it, not more than 7: the LMP date is kept, due 2026-11-08\n"
+    "  kivora when 30 40+0      the dates of 30+0 and 40+0\n";
+
+static std::string UsageLine(std::string_view Name, std::string_view Value, std::string_view Meaning) {
+    std::string Form = "  --" + std::string(Name) + " " + std::string(Value);
+    return Form + std::string(Form.size() < 32 ? 32 - Form.size() : 1, ' ') + std::string(Meaning) + "\n";
+}
+
 static std::string UsageText() {
     std::string Text = UsageHead;
-    for (const InstallOption& Option : InstallOptions) {
-        std::string Form = "  --" + std::string(Option.Name) + " " + Option.Value;
-        Text += Form + std::string(Form.size() < 32 ? 32 - Form.size() : 1, ' ') + Option.Question + "\n";
-    }
-    return Text + UsageTail;
+    for (const InstallOption& Option : InstallOptions) Text += UsageLine(Option.Name, Option.Value, Option.Question);
+    Text += DatingHead;
+    for (const DatingOption& Option : DatingOptions) Text += UsageLine(Option.Name, Option.Value, Option.Meaning);
+    return Text + UsageExamples + UsageTail;
 }
 
 static const char NoticeText[] =
@@ -81,100 +104,6 @@ static const char WhereProfilesAreText[] =
 static int UsageError(const std::string& Problem) {
     std::fprintf(stderr, "kivora: %s\nTry 'kivora --help'.\n", Problem.c_str());
     return UsageExitCode;
-}
-
-namespace {
-// What the arguments ask for.
-struct CommandRequest {
-    std::string Command;                   // empty: the full-screen program
-    std::vector<std::string> Directories;  // -C, in the order given
-    std::optional<std::string> Date;
-    bool Help = false;
-    bool Version = false;
-    InstallAnswers Answers;
-    std::string FirstInstallOption;  // to name it when the command is not install
-    std::string Problem;             // the first usage error
-};
-}  // namespace
-
-static bool IsCommand(std::string_view Name) {
-    return Name == "report" || Name == "calendar" || Name == "install" || Name == "printer";
-}
-
-static void NoteProblem(CommandRequest& Request, const std::string& Problem) {
-    if (Request.Problem.empty()) Request.Problem = Problem;
-}
-
-// One option; Index moves past its value when the value is the next argument.
-static void ReadOption(CommandRequest& Request, int& Index, int ArgumentCount, const char* const* Arguments) {
-    std::string_view Argument = Arguments[Index];
-    if (Argument == "-h" || Argument == "--help") {
-        Request.Help = true;
-        return;
-    }
-    if (Argument == "-V" || Argument == "--version") {
-        Request.Version = true;
-        return;
-    }
-    std::string Name;
-    std::optional<std::string> Value;
-    if (Argument.substr(0, 2) == "-C") {
-        Name = "-C";
-        if (Argument.size() > 2) Value = std::string(Argument.substr(2));
-    } else if (Argument.substr(0, 2) == "--") {
-        std::size_t Equals = Argument.find('=');
-        Name = std::string(Argument.substr(0, Equals));
-        if (Equals != std::string_view::npos) Value = std::string(Argument.substr(Equals + 1));
-    } else {
-        NoteProblem(Request, "unknown option: " + std::string(Argument));
-        return;
-    }
-    const bool Known = Name == "-C" || Name == "--directory" || Name == "--date" || IsInstallOption(Name.substr(2));
-    if (!Known) {
-        NoteProblem(Request, "unknown option: " + Name);
-        return;
-    }
-    if (!Value) {
-        if (Index + 1 >= ArgumentCount) {
-            NoteProblem(Request, Name + " needs a value");
-            return;
-        }
-        Value = Arguments[++Index];
-    }
-    if (Name == "-C" || Name == "--directory") {
-        Request.Directories.push_back(*Value);
-    } else if (Name == "--date") {
-        Request.Date = *Value;
-    } else {
-        std::string Problem;
-        if (!ReadInstallAnswer(Name.substr(2), *Value, Request.Answers, Problem))
-            NoteProblem(Request, Name + " " + *Value + ": " + Problem);
-        if (Request.FirstInstallOption.empty()) Request.FirstInstallOption = Name;
-    }
-}
-
-static CommandRequest ReadCommandLine(int ArgumentCount, const char* const* Arguments) {
-    CommandRequest Request;
-    bool OptionsEnded = false;
-    for (int Index = 1; Index < ArgumentCount; ++Index) {
-        std::string_view Argument = Arguments[Index];
-        if (!OptionsEnded && Argument == "--") {
-            OptionsEnded = true;
-        } else if (!OptionsEnded && Argument.size() > 1 && Argument[0] == '-') {
-            ReadOption(Request, Index, ArgumentCount, Arguments);
-        } else if (!Request.Command.empty()) {
-            NoteProblem(Request, Request.Command + " takes no argument " + std::string(Argument));
-        } else if (!IsCommand(Argument)) {
-            NoteProblem(Request, "unknown command: " + std::string(Argument));
-        } else {
-            Request.Command = Argument;
-        }
-    }
-    const bool TakesDate = Request.Command == "report" || Request.Command == "calendar" || Request.Command == "install";
-    if (Request.Date && !TakesDate) NoteProblem(Request, "--date goes with report, calendar or install");
-    if (!Request.FirstInstallOption.empty() && Request.Command != "install")
-        NoteProblem(Request, Request.FirstInstallOption + " goes with install");
-    return Request;
 }
 
 // "YYYY-MM-DD" made today's date for this run; false when it is not a date
@@ -233,8 +162,9 @@ static int RunCommand(const CommandRequest& Request) {
     if (Request.Command == "install") return RunInstallCommand(Request.Answers);
     PregnancyRecord Record;
     if (!LoadUsableProfile(Record)) return NoUsableProfileExitCode;
-    const std::string Text =
-        Request.Command == "report" ? TextReport(Record) : PregnancyCalendar(Record, CalendarStamp());
+    const std::string Text = Request.Command == "report" ? TextReport(Record)
+                             : Request.Command == "when" ? WhenText(Record, Request.WhenDays)
+                                                         : PregnancyCalendar(Record, CalendarStamp());
     std::fwrite(Text.data(), 1, Text.size(), stdout);
     return SuccessExitCode;
 }
@@ -250,7 +180,7 @@ static int FinishOutput(int Status) {
 }
 
 bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitStatus) {
-    const CommandRequest Request = ReadCommandLine(ArgumentCount, Arguments);
+    const CommandRequest Request = ReadCommandRequest(ArgumentCount, Arguments);
     if (Request.Help) {
         std::fputs(UsageText().c_str(), stdout);
         ExitStatus = FinishOutput(SuccessExitCode);

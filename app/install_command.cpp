@@ -12,11 +12,13 @@
 #include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
 #include "calendar/iso_date.h"
+#include "calendar/weeks_and_days.h"
 #include "console/code_page_437.h"
 #include "profile/installation.h"
 #include "profile/installation_screens.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
+#include "report/report_figures.h"
 #include "report/report_text_output.h"
 #include "system/exit_statuses.h"
 #include "system/file_replacement.h"
@@ -120,7 +122,7 @@ bool IsInstallOption(std::string_view Name) {
     Name = CanonicalName(Name);
     for (const InstallOption& Option : InstallOptions)
         if (Name == Option.Name) return true;
-    return false;
+    return IsDatingOption(Name);
 }
 
 bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAnswers& Answers, std::string& Problem) {
@@ -161,8 +163,13 @@ bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAns
     if (Name == "top-margin") return Store(Answers.TopMargin, ReadNumber, int16_t{-9}, int16_t{99});
     if (Name == "primary-colour") return Store(Answers.PrimaryColour, ReadColour);
     if (Name == "secondary-colour") return Store(Answers.SecondaryColour, ReadColour);
-    Problem = "is not an option of install";
-    return false;
+    return ReadDatingAnswer(Name, Value, Answers.Dating, Problem);
+}
+
+std::string InstallAnswersProblem(const InstallAnswers& Answers) {
+    // --lmp none clears the LMP date, as the dating options do themselves.
+    const bool LmpGiven = Answers.LmpDate && *Answers.LmpDate != 0;
+    return DatingCombinationProblem(Answers.Dating, LmpGiven, Answers.ConceptionDate.has_value(), Answers.UseNaegele);
 }
 
 // The profile answers, stored as the dialogue's screens store them.
@@ -207,14 +214,21 @@ static void WarnAboutDates(const PregnancyRecord& Record) {
                      Difference);
 }
 
-// The report's figures: its lines from the week line to the countdown.
+// The report's figures: its lines from the week line to the countdown, with
+// the age in w+d beside the report's week ("Week 13 (13+0)").
 static std::string ReportFigureLines(const PregnancyRecord& Record) {
     std::string Report = TextReport(Record);
     std::size_t Start = Report.find("\nThis is the ");
     if (Start == std::string::npos) return {};
     std::size_t End = Start + 1;
     for (int Line = 0; Line < 3 && End != std::string::npos; ++Line) End = Report.find('\n', End) + 1;
-    return Report.substr(Start + 1, End - Start - 1);
+    std::string Lines = Report.substr(Start + 1, End - Start - 1);
+    const std::string Week = "Week " + std::to_string(ReportFigures.Week);
+    std::size_t At = Lines.find(Week);
+    if (At != std::string::npos)
+        Lines.insert(At + Week.size(),
+                     " (" + WeeksAndDaysText(ReportFigures.Week * 7 + ReportFigures.DayInWeek) + ")");
+    return Lines;
 }
 
 int RunInstallCommand(const InstallAnswers& Answers) {
@@ -223,7 +237,13 @@ int RunInstallCommand(const InstallAnswers& Answers) {
     PregnancyRecord Record;
     if (!ReadPregnancyFile(Record)) Record = DefaultPregnancyRecord();
     ApplyProfileAnswers(Answers, Record);
-    std::string Problem = DateProblem(Record);
+    std::string Decision, Problem;
+    if (!ApplyDatingAnswers(Answers.Dating, TodaySerial(), Record, Decision, Problem)) {
+        // Wrong arguments, as the usage errors say them; nothing is written.
+        std::fprintf(stderr, "kivora: %s\nTry 'kivora --help'.\n", Problem.c_str());
+        return UsageExitCode;
+    }
+    Problem = DateProblem(Record);
     if (!Problem.empty()) {
         std::fprintf(stderr, "kivora: cannot determine when the pregnancy began: %s. Nothing was written to %s.\n",
                      Problem.c_str(), PathInWorkingDirectory(PregnancyFileName).c_str());
@@ -243,6 +263,7 @@ int RunInstallCommand(const InstallAnswers& Answers) {
     if (!SaveSettings())
         std::fprintf(stderr, "kivora: warning: the settings were not saved: %s cannot be written\n",
                      PathInWorkingDirectory(SettingsFileName).c_str());
+    std::fputs(Decision.c_str(), stdout);
     std::fputs(ReportFigureLines(CurrentPregnancy).c_str(), stdout);
     return SuccessExitCode;
 }

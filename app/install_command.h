@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/install_dating.h"
 #include "calendar/date_serial.h"
 
 struct InstallAnswers {
@@ -23,6 +24,7 @@ struct InstallAnswers {
     std::optional<int16_t> PrimaryColour;        // 0: keep the colour
     std::optional<int16_t> SecondaryColour;      // 0: keep the colour
     std::optional<std::string> PrinterCodes;     // blank-padded to the field's 60 characters
+    DatingAnswers Dating;                        // a due date, a transfer or a scan, in place of the dates
 };
 
 struct InstallOption {
@@ -45,12 +47,15 @@ inline constexpr InstallOption InstallOptions[] = {
     {"secondary-colour", "N", "the windows' colour (1-999; 0 keeps it)"},
 };
 
-// Name is an option of install (without "--"); American spellings of the
-// colours are taken too.
+// Name is an option of install (without "--"), a question's or a dating
+// option; American spellings of the colours are taken too.
 bool IsInstallOption(std::string_view Name);
 // Checks one option's value as its question's field would and records it;
 // false, with Problem saying why, when the field could not hold it.
 bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAnswers& Answers, std::string& Problem);
+// The first problem with answers that cannot go together, as a usage
+// message; empty when there is none.
+std::string InstallAnswersProblem(const InstallAnswers& Answers);
 // Applies the answers to the profile and the settings in the working
 // directory, checks the dates as the dialogue does and saves both files;
 // writes the report's first figures. Returns the exit status.

@@ -65,22 +65,29 @@ static void WriteMarginLine(const std::string& Text) {
     WriteReportLine(Text);
 }
 
+std::string DayOfWeekWords(int16_t DayInWeek, int16_t Week) {
+    int Day = std::clamp<int>(DayInWeek, 0, 6);
+    return "the " + std::string(OrdinalWords[Day]) + " day of Week " + IntToText(Week);
+}
+
+std::string LongDateWords(DateSerial Date) {
+    std::string Line = WeekdayName(Date) + ", ";
+    UseLongDateStyle();
+    std::string DateText = SerialToDateText(Date);
+    UseShortDateStyle();
+    InsertAtMark(DateText, ',', ' ', true);
+    return Line + DateText;
+}
+
 static std::string WeekLine() {
-    int Day = std::clamp<int>(ReportFigures.DayInWeek, 0, 6);
-    return "This is the " + std::string(OrdinalWords[Day]) + " day of Week " + IntToText(ReportFigures.Week) +
-           ", during Month " + IntToText(ReportFigures.Month) + ", Trimester " + IntToText(ReportFigures.Trimester) +
+    return "This is " + DayOfWeekWords(ReportFigures.DayInWeek, ReportFigures.Week) + ", during Month " + IntToText(ReportFigures.Month) + ", Trimester " + IntToText(ReportFigures.Trimester) +
            " of your";
 }
 
 static std::string AgeLine(const PregnancyRecord& Record) {
     int32_t DaysOld = Round(DaysBetween(TodaySerial(), RecordDate(Record.PregnancyStart)));
-    std::string Line = "pregnancy. Baby is " + IntToText(DaysOld) + " days old," + " and is due " +
-                       WeekdayName(ReportFigures.DueDate) + ", ";
-    UseLongDateStyle();
-    std::string DueText = SerialToDateText(ReportFigures.DueDate);
-    UseShortDateStyle();
-    InsertAtMark(DueText, ',', ' ', true);
-    return Line + DueText + ", ";
+    return "pregnancy. Baby is " + IntToText(DaysOld) + " days old," + " and is due " +
+           LongDateWords(ReportFigures.DueDate) + ", ";
 }
 
 static std::string CountdownLine() {

@@ -54,8 +54,9 @@ TEST(CalendarMonthSentence, FirstSentenceWithTheApostrophe) {
     EXPECT_EQ(FirstSentenceOfMonth(3), "During the third month, at about 10 weeks, the embryo becomes a fetus.");
     EXPECT_EQ(FirstSentenceOfMonth(7), "During month seven, the baby's weight grows by more than half.");
     // A sentence running over two lines of the text is joined with a blank.
-    EXPECT_EQ(FirstSentenceOfMonth(1).substr(0, 80),
-              "Fertilization occurs when a sperm meets the egg in a fallopian tube within a day");
+    EXPECT_EQ(FirstSentenceOfMonth(1),
+              "Fertilization occurs when a sperm meets the egg in a fallopian tube, about two weeks after your "
+              "last period began.");
 }
 
 }  // namespace

@@ -62,12 +62,6 @@ bool IsUnitBeforeNumber(const std::string& Word) { return Word == "week" || Word
 std::string FirstWord(const std::string& Line) { return Line.substr(0, Line.find(' ')); }
 std::string LastWord(const std::string& Line) { return Line.substr(Line.rfind(' ') + 1); }
 
-// A month's lines joined by blanks, so that a phrase wrapped over two lines is found.
-std::string MonthProse(int Month) {
-    std::string Prose;
-    for (int Line = 0; Line < MonthTextLines; ++Line) Prose += std::string(MonthTexts[Month - 1][Line]) + " ";
-    return Prose;
-}
 
 }  // namespace
 
@@ -130,56 +124,72 @@ TEST(MonthTextTable, NoAmountIsSplitFromItsUnitAcrossLines) {
 
 namespace {
 
-// A warning sign as a reader would look for it in a month's text: every key
-// must be there (any one of the alternatives a key lists, split by '|'), all
-// within one sentence when OneSentence is set. Matching ignores case.
-struct Sign {
-    const char* Name;
-    std::vector<std::string> Keys;
-    bool OneSentence;
-};
+// The opening of every month's "when to get help" block, word for word: the
+// emergency numbers with where each applies and what they are for, then the
+// maternity unit or midwife, day or night, and the emergency number again if
+// they can't be reached.
+const std::string HelpCore =
+    "Call 911 in the US, 999 in the UK or 112 in the EU for chest pain, sudden or severe breathlessness, "
+    "fainting, a seizure or heavy bleeding. Call it too for sudden severe belly pain or thoughts of harming "
+    "yourself or your baby. Otherwise call your maternity unit, hospital or midwife, day or night, or the "
+    "emergency number if you can`t reach them.";
 
-// The signs each month must carry, for the months from First to Last.
+// The last line of the first screen page of each month, as the paging rule
+// gives it for the empty lines above.
+const int FirstPageEnds[MonthTextMonths] = {19, 19, 20, 22, 19, 20, 22, 23, 19, 18};
+
+// A sign or a piece of advice as a reader would look for it in a month's text.
+// All Keys (each one of the alternatives it lists, split by '|') and all
+// Urgency words must stand in one sentence; matching ignores case. The
+// urgency words pin how soon to call, so that weakening one ("at once" to
+// "soon") is caught. A warning sign belongs in the help block only; advice may
+// stand anywhere.
 struct SignRow {
     int First, Last;
-    Sign Wanted;
+    const char* Name;
+    std::vector<std::string> Keys;
+    std::vector<std::string> Urgency;
+    bool Warning;
 };
 
 const SignRow SignRows[] = {
-    {1, 10, {"emergency number", {"emergency services (911, 999 or 112)"}, false}},
-    {1, 10, {"heavy bleeding: emergency", {"emergency services", "heavy bleeding"}, true}},
-    {1, 10, {"chest pain, breathing: emergency", {"emergency services", "chest pain", "trouble breathing"}, true}},
-    {1, 10, {"fainting, collapse: emergency", {"emergency services", "faint", "collapse"}, true}},
-    {1, 10, {"other bleeding: midwife", {"midwife", "other bleeding|any bleeding"}, true}},
-    {1, 10, {"severe or lasting belly pain", {"midwife", "severe", "belly pain", "lasting|won`t go away"}, true}},
-    {1, 10, {"fever", {"fever", "38 c", "100.4 f"}, true}},
-    {1, 10, {"fit: emergency", {"emergency services", "a fit|seizure"}, true}},
-    {1, 10, {"clot in one leg", {"one leg", "swollen|swelling", "red", "pain", "clot"}, true}},
-    {1, 10, {"low mood, self-harm: midwife", {"midwife", "low|anxious", "harming yourself"}, true}},
-    {1, 10, {"urine", {"midwife", "burning", "urine"}, true}},
-    {1, 10, {"vomiting", {"midwife", "vomit", "water"}, true}},
-    {1, 2, {"no alcohol at any time", {"alcohol", "no safe|at any time|at all"}, true}},
-    {1, 2, {"stop smoking", {"stop smoking"}, false}},
-    {1, 2, {"check medicines", {"medicine", "check|ask"}, true}},
-    {1, 2, {"folic acid, both doses", {"folic acid", "400 micrograms", "5 mg"}, false}},
-    {1, 4, {"ectopic: emergency", {"emergency", "one-sided", "shoulder", "faint"}, true}},
-    {5, 9, {"leaking fluid", {"leak", "fluid"}, true}},
-    {6, 10, {"pre-eclampsia explained", {"pre-eclampsia", "blood pressure"}, true}},
-    {6, 10, {"severe headache", {"severe headache"}, false}},
-    {6, 10, {"vision changes", {"vision"}, false}},
-    {6, 10, {"sudden swelling", {"sudden swelling", "face", "hands", "feet"}, true}},
-    {6, 10, {"pain below the ribs", {"severe pain just below the ribs"}, false}},
-    {6, 9, {"regular tightenings", {"tightening|contraction", "more than four", "hour"}, true}},
-    {6, 9, {"low backache", {"constant", "dull", "backache"}, true}},
-    {6, 9, {"pelvic pressure", {"pressure", "pelvi"}, true}},
-    {7, 10, {"fewer movements: same day", {"move", "fewer|less|change", "same day"}, true}},
-    {8, 10, {"itching", {"itch", "palms", "soles"}, true}},
-    {8, 10, {"sleep on your side", {"sleep", "on your side", "back"}, true}},
-    {10, 10, {"waters breaking", {"waters"}, false}},
-    {10, 10, {"regular contractions", {"regular contractions"}, false}},
-    {10, 10, {"induction from 41 weeks", {"maternity team", "41 weeks", "induc"}, true}},
-    {10, 10, {"42 weeks: same day", {"42 weeks", "same day"}, true}},
-    {10, 10, {"term words", {"early term", "full term", "late term"}, true}},
+    {1, 10, "chest pain: emergency", {"chest pain"}, {"911 in the us", "999 in the uk", "112 in the eu"}, true},
+    {1, 10, "sudden or severe breathlessness: emergency", {"sudden or severe breathlessness"}, {"911"}, true},
+    {1, 10, "fainting: emergency", {"fainting"}, {"911"}, true},
+    {1, 10, "seizure: emergency", {"seizure"}, {"911"}, true},
+    {1, 10, "heavy bleeding: emergency", {"heavy bleeding"}, {"911"}, true},
+    {1, 10, "sudden severe belly pain: emergency", {"sudden severe belly pain"}, {"call it too"}, true},
+    {1, 10, "thoughts of harm: emergency", {"thoughts of harming yourself or your baby"}, {"call it too"}, true},
+    {1, 10, "other bleeding", {"other bleeding|bright red bleeding"}, {"at once"}, true},
+    {1, 9, "lasting belly pain", {"lasting belly pain"}, {"at once"}, true},
+    {1, 10, "fever", {"fever", "38 c", "100.4 f"}, {"at once"}, true},
+    {1, 10, "burning on passing urine", {"burning", "pee"}, {"at once"}, true},
+    {1, 10, "clot in one leg", {"one leg", "swollen", "red", "painful"}, {"at once"}, true},
+    {2, 6, "vomiting, water not kept down", {"vomiting", "water down"}, {"at once"}, true},
+    {2, 10, "low mood", {"feel low"}, {"tell"}, true},
+    {2, 4, "pain on one side or at a shoulder tip", {"one side", "shoulder"}, {"at once"}, true},
+    {5, 9, "leaking fluid", {"leak", "fluid"}, {"at once"}, true},
+    {5, 6, "no movements by 24 weeks", {"no movements by 24 weeks"}, {"call your midwife"}, true},
+    {5, 9, "early labor", {"regular tightenings", "more than four an hour", "backache", "pelvi"}, {"at once"}, true},
+    {6, 10, "preeclampsia explained", {"preeclampsia", "blood pressure"}, {}, true},
+    {6, 10, "preeclampsia signs",
+     {"severe headache", "blurred vision", "sudden swelling", "face", "hands", "feet", "severe pain", "below the ribs"},
+     {"at once"}, true},
+    {7, 9, "vomiting late in pregnancy", {"vomiting", "preeclampsia"}, {"at once"}, true},
+    {7, 10, "fewer or changed movements", {"moves less or differently"},
+     {"straight away", "day or night", "don`t wait", "home heartbeat monitor"}, true},
+    {8, 10, "itching", {"itchy palms and soles"}, {"same day"}, true},
+    {10, 10, "labor", {"contractions come regularly", "waters break"}, {"call"}, true},
+    {10, 10, "green, brown or smelly waters", {"waters are green or brown", "smell"}, {"at once"}, true},
+    {10, 10, "bright red bleeding", {"bright red bleeding"}, {"at once"}, true},
+    {10, 10, "a show is normal", {"(a show)", "normal"}, {}, false},
+    {10, 10, "signs after the birth", {"signs", "after the birth"}, {}, true},
+    {10, 10, "week 41 and week 42", {"week 41", "induction", "week 42"}, {}, false},
+    {1, 3, "no alcohol", {"no alcohol"}, {}, false},
+    {1, 3, "no smoking", {"stop smoking|or smoking"}, {}, false},
+    {1, 3, "check medicines", {"check", "medicine"}, {}, false},
+    {1, 3, "folic acid until 12 weeks", {"folic acid", "until 12 weeks"}, {}, false},
+    {8, 10, "sleep on your side", {"sleep on your side"}, {}, false},
 };
 
 std::string Lowered(std::string Text) {
@@ -187,27 +197,54 @@ std::string Lowered(std::string Text) {
     return Text;
 }
 
-// The sentences of a month: a full stop, question or exclamation mark ends one
-// where a blank or a line end follows, except after the number of a list item
-// ("1." at the start of a line or of a column).
-std::vector<std::string> MonthSentences(int Month) {
-    std::string Prose;
-    for (int Line = 0; Line < MonthTextLines; ++Line) Prose += std::string(MonthTexts[Month - 1][Line]) + "\n";
-    std::vector<std::string> Sentences;
-    std::size_t Begin = 0;
-    for (std::size_t At = 0; At + 1 < Prose.size(); ++At) {
-        if ((Prose[At] != '.' && Prose[At] != '!' && Prose[At] != '?') || (Prose[At + 1] != ' ' && Prose[At + 1] != '\n'))
-            continue;
-        const std::size_t Word = Prose.find_last_of(" \n", At) + 1;
-        const bool ListNumber = Prose[At] == '.' && Word < At && Prose.find_first_not_of("0123456789", Word) == At &&
-                                (Word == 0 || Prose[Word - 1] == '\n' || (Word >= 2 && Prose.compare(Word - 2, 2, "  ") == 0));
-        if (ListNumber) continue;
-        Sentences.push_back(Prose.substr(Begin, At + 1 - Begin));
-        Begin = At + 2;
+// Runs of blanks and line ends as one blank, so that a phrase wrapped over
+// lines or paragraphs is found.
+std::string Squeezed(const std::string& Text) {
+    std::string Out;
+    for (char C : Text) {
+        const bool Blank = C == ' ' || C == '\n';
+        if (Blank && (Out.empty() || Out.back() == ' ')) continue;
+        Out += Blank ? ' ' : C;
     }
-    Sentences.push_back(Prose.substr(Begin));
-    for (std::string& Sentence : Sentences) std::replace(Sentence.begin(), Sentence.end(), '\n', ' ');
-    return Sentences;
+    if (!Out.empty() && Out.back() == ' ') Out.pop_back();
+    return Out;
+}
+
+// The line (1-based) where a month's help block begins: the line that opens
+// with the first words of the core.
+int BlockStart(int Month) {
+    for (int Line = 1; Line <= MonthTextLines; ++Line)
+        if (std::string(MonthTexts[Month - 1][Line - 1]).starts_with("Call 911 in the US,")) return Line;
+    return 0;
+}
+
+// True at a full stop, question or exclamation mark that ends a sentence: a
+// blank or a line end follows, and it is not the number of a list item ("1."
+// at the start of a line or of a column).
+bool EndsSentence(const std::string& Prose, std::size_t At) {
+    if ((Prose[At] != '.' && Prose[At] != '!' && Prose[At] != '?') || At + 1 >= Prose.size() ||
+        (Prose[At + 1] != ' ' && Prose[At + 1] != '\n'))
+        return false;
+    const std::size_t Word = Prose.find_last_of(" \n", At) + 1;
+    const bool ListNumber = Prose[At] == '.' && Word < At && Prose.find_first_not_of("0123456789", Word) == At &&
+                            (Word == 0 || Prose[Word - 1] == '\n' || (Word >= 2 && Prose.compare(Word - 2, 2, "  ") == 0));
+    return !ListNumber;
+}
+
+// The sentences of lines First to Last of a month, each on one line. A
+// numbered list stays in the sentence that introduces it.
+std::vector<std::string> Sentences(int Month, int First, int Last) {
+    std::string Prose;
+    for (int Line = First; Line <= Last; ++Line) Prose += std::string(MonthTexts[Month - 1][Line - 1]) + "\n";
+    std::vector<std::string> Found;
+    std::size_t Begin = 0;
+    for (std::size_t At = 0; At < Prose.size(); ++At)
+        if (EndsSentence(Prose, At)) {
+            Found.push_back(Squeezed(Prose.substr(Begin, At + 1 - Begin)));
+            Begin = At + 1;
+        }
+    if (!Squeezed(Prose.substr(Begin)).empty()) Found.push_back(Squeezed(Prose.substr(Begin)));
+    return Found;
 }
 
 bool HasKey(const std::string& Text, const std::string& Key) {
@@ -226,39 +263,96 @@ bool HasAllKeys(const std::string& Text, const std::vector<std::string>& Keys) {
     return true;
 }
 
-bool CarriesSign(int Month, const Sign& Wanted) {
-    if (!Wanted.OneSentence) return HasAllKeys(Lowered(MonthProse(Month)), Wanted.Keys);
-    for (const std::string& Sentence : MonthSentences(Month))
-        if (HasAllKeys(Lowered(Sentence), Wanted.Keys)) return true;
+bool CarriesSign(const std::vector<std::string>& Found, const SignRow& Row, bool WithUrgency) {
+    for (const std::string& Sentence : Found) {
+        const std::string Text = Lowered(Sentence);
+        if (HasAllKeys(Text, Row.Keys) && (!WithUrgency || HasAllKeys(Text, Row.Urgency))) return true;
+    }
     return false;
+}
+
+std::size_t WordCount(const std::string& Text) {
+    std::size_t Count = 0;
+    bool InWord = false;
+    for (char C : Text) {
+        const bool Blank = C == ' ';
+        if (!Blank && !InWord) ++Count;
+        InWord = !Blank;
+    }
+    return Count;
 }
 
 }  // namespace
 
-// Only the current month is shown, so each month carries the warning signs
-// that matter in its own weeks, and says whom to call.
-TEST(MonthTextTable, EachMonthCarriesTheWarningSignsOfItsWeeks) {
-    for (int Month = 1; Month <= MonthTextMonths; ++Month)
-        for (const SignRow& Row : SignRows)
-            if (Month >= Row.First && Month <= Row.Last) {
-                EXPECT_TRUE(CarriesSign(Month, Row.Wanted)) << "month " << Month << " lacks: " << Row.Wanted.Name;
-            }
+// Every month ends with its help block: from the paragraph that opens with
+// the core, word for word, to the last line.
+TEST(MonthTextTable, EachMonthEndsWithAHelpBlockOpeningWithTheSameCore) {
+    for (int Month = 1; Month <= MonthTextMonths; ++Month) {
+        SCOPED_TRACE("month " + std::to_string(Month));
+        const int Start = BlockStart(Month);
+        ASSERT_GT(Start, 1);
+        EXPECT_STREQ(MonthTexts[Month - 1][Start - 2], "") << "the block opens a paragraph";
+        std::string Block;
+        for (int Line = Start; Line <= MonthTextLines; ++Line) Block += std::string(MonthTexts[Month - 1][Line - 1]) + "\n";
+        EXPECT_TRUE(Squeezed(Block).starts_with(HelpCore)) << Squeezed(Block);
+    }
 }
 
-// Chest pain and trouble breathing go to emergency services first: every
-// sentence that names them names emergency services before any doctor or
-// midwife.
-TEST(MonthTextTable, ChestPainAndBreathingGoToEmergencyServicesFirst) {
+// The block begins on the first screen page, so that the emergency numbers are
+// seen without a key press.
+TEST(MonthTextTable, HelpBlockBeginsOnTheFirstScreenPage) {
     for (int Month = 1; Month <= MonthTextMonths; ++Month)
-        for (const std::string& Sentence : MonthSentences(Month)) {
-            const std::string Text = Lowered(Sentence);
-            if (!HasKey(Text, "chest pain|trouble breathing|sudden breathlessness")) continue;
-            SCOPED_TRACE("month " + std::to_string(Month) + ": " + Sentence);
-            const std::size_t Emergency = Text.find("emergency services");
-            if (Emergency == std::string::npos) {
-                ADD_FAILURE() << "no emergency services";
-                continue;
+        EXPECT_LE(BlockStart(Month), FirstPageEnds[Month - 1]) << "month " << Month;
+}
+
+// Only the current month is shown, so each month's block carries the signs
+// that matter in its own weeks, with how soon to call; the advice of its weeks
+// stands somewhere in the month.
+TEST(MonthTextTable, EachMonthCarriesTheWarningSignsOfItsWeeks) {
+    for (int Month = 1; Month <= MonthTextMonths; ++Month) {
+        const std::vector<std::string> Block = Sentences(Month, BlockStart(Month), MonthTextLines);
+        const std::vector<std::string> Whole = Sentences(Month, 1, MonthTextLines);
+        for (const SignRow& Row : SignRows)
+            if (Month >= Row.First && Month <= Row.Last) {
+                EXPECT_TRUE(CarriesSign(Row.Warning ? Block : Whole, Row, true))
+                    << "month " << Month << " lacks: " << Row.Name;
             }
+    }
+}
+
+// The baby's story before the block is free of warning signs, in every month.
+TEST(MonthTextTable, NoWarningSignStandsBeforeTheHelpBlock) {
+    for (int Month = 1; Month <= MonthTextMonths; ++Month) {
+        const std::vector<std::string> Story = Sentences(Month, 1, BlockStart(Month) - 1);
+        for (const SignRow& Row : SignRows)
+            if (Row.Warning) {
+                EXPECT_FALSE(CarriesSign(Story, Row, false)) << "month " << Month << " tells of " << Row.Name;
+            }
+    }
+}
+
+// Plain words: no sentence, and no item of a numbered list, runs over 30 words.
+TEST(MonthTextTable, NoSentenceIsLongerThanThirtyWords) {
+    for (int Month = 1; Month <= MonthTextMonths; ++Month)
+        for (const std::string& Sentence : Sentences(Month, 1, MonthTextLines)) {
+            std::size_t Words = WordCount(Sentence);
+            // A sentence that introduces a numbered list is counted up to the list.
+            const std::size_t List = Sentence.find(" 1. ");
+            if (List != std::string::npos) Words = WordCount(Sentence.substr(0, List));
+            EXPECT_LE(Words, 30u) << "month " << Month << ": " << Sentence;
+        }
+}
+
+// Chest pain and sudden breathlessness go to the emergency number first: every
+// sentence that names them names 911 before any doctor or midwife.
+TEST(MonthTextTable, ChestPainAndBreathingGoToTheEmergencyNumberFirst) {
+    for (int Month = 1; Month <= MonthTextMonths; ++Month)
+        for (const std::string& Sentence : Sentences(Month, 1, MonthTextLines)) {
+            const std::string Text = Lowered(Sentence);
+            if (!HasKey(Text, "chest pain|sudden or severe breathlessness|trouble breathing")) continue;
+            SCOPED_TRACE("month " + std::to_string(Month) + ": " + Sentence);
+            const std::size_t Emergency = Text.find("911 in the us");
+            ASSERT_NE(Emergency, std::string::npos);
             EXPECT_LT(Emergency, Text.find("doctor"));
             EXPECT_LT(Emergency, Text.find("midwife"));
         }
