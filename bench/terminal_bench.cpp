@@ -21,6 +21,8 @@
 
 #include "system/utf8.h"
 #include "tests/e2e/terminal_harness.h"
+#include "tests/support/profile_files.h"
+#include "tests/support/real48_bytes.h"
 
 extern char** environ;
 
@@ -116,19 +118,6 @@ static double Median(std::vector<double> Values) {
 // ---------------------------------------------------------------------------
 // The profile files
 
-// A whole number from 1 to 2^39 as a six-byte real: exponent byte biased by
-// 129, then the 39 fraction bits below the implicit leading 1, low byte first,
-// sign (0) in the top bit of the last byte.
-static std::string Real48FromWholeNumber(uint64_t Value) {
-    int Exponent = 63 - __builtin_clzll(Value);
-    uint64_t Fraction = (Value - (uint64_t{1} << Exponent)) << (39 - Exponent);
-    std::string Bytes(6, '\0');
-    Bytes[0] = static_cast<char>(Exponent + 129);
-    for (int Index = 1; Index < 6; ++Index) Bytes[Index] = static_cast<char>((Fraction >> (8 * (Index - 1))) & 0xFF);
-    Bytes[5] = static_cast<char>(Bytes[5] & 0x7F);
-    return Bytes;
-}
-
 // 15 January 1991 as a date serial, in the bytes a saved profile holds.
 static const std::string PregnancyStartBytes("\x95\x00\x00\x38\x0B\x73", 6);
 
@@ -148,15 +137,12 @@ static uint64_t SerialDaysAgo(int Days) {
 // screen. No session needs faketime, whose preload (it brings the maths
 // library with it) would count in the peak memory figures.
 static std::string ExampleProfile(bool WithLmpDate) {
-    std::string Record(152, '\0');
-    const std::string Name = "Jane Doe";
-    Record[51] = static_cast<char>(Name.size());
-    Record.replace(52, Name.size(), Name);
-    Record.replace(83, 6, Real48FromWholeNumber(SerialDaysAgo(48)));
-    Record[90] = 1;
-    Record[91] = 28;
-    if (WithLmpDate) Record.replace(104, 6, Real48FromWholeNumber(SerialDaysAgo(48 + 14)));
-    return Record;
+    ProfileFields Fields;
+    Fields.MotherName = "Jane Doe";
+    Fields.PregnancyStart = static_cast<double>(SerialDaysAgo(48));
+    Fields.UseNaegele = 1;
+    if (WithLmpDate) Fields.LmpDate = static_cast<double>(SerialDaysAgo(48 + 14));
+    return PregnancyFile(Fields);
 }
 
 static const char* const ReportDate = "";
@@ -636,7 +622,7 @@ int main(int Count, char** Arguments) {
             std::fprintf(stderr, "terminal_bench: %s is not an executable\n", Path.c_str());
             return 2;
         }
-    if (Real48FromWholeNumber(1991015) != PregnancyStartBytes) {
+    if (Real48Bytes(1991015) != PregnancyStartBytes) {
         std::fprintf(stderr, "terminal_bench: the six-byte real encoder is wrong\n");
         return 2;
     }

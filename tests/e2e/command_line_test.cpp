@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "report/report_texts.h"
 #include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -33,25 +35,12 @@ struct CommandResult {
 
 // A fresh directory holding Files, removed at the end.
 struct CommandDirectory {
-    std::string Path;
+    TestDirectory Directory{"kivora-cli-"};
+    const std::string& Path = Directory.Path;
     explicit CommandDirectory(const std::vector<TestFile>& Files = {}) {
-        std::string Template = std::filesystem::temp_directory_path() / "kivora-cli-XXXXXX";
-        if (mkdtemp(Template.data()) != nullptr) Path = Template;
-        for (const TestFile& File : Files) {
-            std::ofstream Stream(Path + "/" + File.Name, std::ios::binary);
-            Stream << File.Contents;
-        }
+        for (const TestFile& File : Files) Directory.WriteFile(File.Name, File.Contents);
     }
-    ~CommandDirectory() {
-        std::error_code Ignored;
-        if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> Names;
-        for (const auto& Entry : std::filesystem::directory_iterator(Path)) Names.push_back(Entry.path().filename());
-        std::sort(Names.begin(), Names.end());
-        return Names;
-    }
+    std::vector<std::string> Entries() const { return Directory.Entries(); }
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -275,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Words, BashCompletion, testing::ValuesIn(CompletionCase
 
 struct DirectoryCase {
     const char* Name;
-    std::vector<std::string> Arguments;  // "DIR" stands for the notes directory's path
+    // "DIR" stands for the notes directory's path, "PARENT" for its parent's, "NAME" for its name.
+    std::vector<std::string> Arguments;
     bool ProfileThere;
     int Status;
     const char* Out;
@@ -288,6 +278,9 @@ const DirectoryCase DirectoryCases[] = {
     {"ReportOptionAfterTheCommand", {"report", "--date", "1991-03-04", "--directory=DIR"}, true, 0,
      "This is the seventh day of Week 8", ""},
     {"Calendar", {"calendar", "-CDIR", "--date", "1991-03-04"}, true, 0, "NAME:Pregnancy of Verar\r\n", ""},
+    // Each -C from where the one before led, as with cd: the notes directory's parent, then its name.
+    {"EveryDirectoryCounts", {"-C", "PARENT", "report", "--directory", "NAME", "--date", "1991-03-04"}, true, 0,
+     "This is the seventh day of Week 8", ""},
     {"ReportWithoutProfileNamesItsPath", {"-C", "DIR", "report"}, false, 3, "", "/kivora.dat\n"},
     {"Install", {"-C", "DIR", "install", "--date", "1991-03-04", "--lmp", "1991-01-01"}, false, 0,
      "This is the seventh day of Week 8", ""},
@@ -303,10 +296,15 @@ TEST_P(CommandLineDirectory, RunsAsIfStartedThere) {
     const DirectoryCase& Case = GetParam();
     CommandDirectory Start, Notes(Case.ProfileThere ? WorkedExampleFiles() : std::vector<TestFile>{});
     std::vector<std::string> Arguments;
+    const std::filesystem::path NotesPath(Notes.Path);
     for (const std::string& Argument : Case.Arguments) {
         std::string Replaced = Argument;
-        std::size_t At = Replaced.find("DIR");
-        if (At != std::string::npos) Replaced.replace(At, 3, Notes.Path);
+        for (const auto& [Token, Value] : {std::pair<std::string, std::string>{"DIR", Notes.Path},
+                                           {"PARENT", NotesPath.parent_path().string()},
+                                           {"NAME", NotesPath.filename().string()}}) {
+            std::size_t At = Replaced.find(Token);
+            if (At != std::string::npos) Replaced.replace(At, Token.size(), Value);
+        }
         Arguments.push_back(Replaced);
     }
     std::vector<std::string> NotesBefore = Notes.Entries();
@@ -506,24 +504,36 @@ struct AnswerCase {
     std::vector<std::string> Options;
     int Status;
     const char* Err;  // "" : nothing on standard error
+    // Kivora.DEF afterwards, when checked; it starts as StoredSettings.
+    std::optional<std::vector<std::string>> Settings = std::nullopt;
 };
 static void PrintTo(const AnswerCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const std::string StoredCodes = "27,18" + std::string(55, ' ');
+const std::vector<std::string> StoredSettings = {"4", "2", "", "", "A:", "30", "113", StoredCodes, "3"};
 
 const AnswerCase AnswerCases[] = {
     {"UnusualCycleIsWarnedAboutAndKept", {"--cycle", "45"}, 0,
      "kivora: warning: 45-day cycles are unusual; the cycle length is kept as given.\n"},
     {"DatesThatDisagreeAreWarnedAbout", {"--conception", "1991-02-01"}, 0,
      "kivora: warning: the LMP date and the conception date disagree by 17 days"},
-    {"NameWithOverlongFormsIsNotUtf8", {"--name", "x\xC1\xA1\xE0\x80\xA0y"}, 64, "is not UTF-8 text"},
-    {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99"},
-    {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5"}, 0, ""},
+    {"NameWithOverlongFormsIsNotUtf8", {"--name", "x\xC1\xA1\xE0\x80\xA0y"}, 64, "is not UTF-8 text", StoredSettings},
+    {"MarginOutOfItsField", {"--left-margin", "100"}, 64, "takes a whole number from -9 to 99", StoredSettings},
+    {"NegativeMarginAsTheFieldTakesIt", {"--left-margin", "-5", "--top-margin=-9"}, 0, "",
+     std::vector<std::string>{"-5", "-9", "", "", "A:", "30", "113", StoredCodes, "3"}},
+    // Colour 0 keeps the stored colour, as the dialogue's 0 does; a 0 in the
+    // file would make the next start reset every setting.
+    {"ColourZeroKeepsTheColour", {"--primary-colour", "0", "--secondary-color=0"}, 0, "", StoredSettings},
+    {"ColoursAreStored", {"--primary-colour", "78", "--secondary-colour", "23"}, 0, "",
+     std::vector<std::string>{"4", "2", "", "", "A:", "78", "23", StoredCodes, "3"}},
 };
 
 class CommandLineInstallAnswer : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(CommandLineInstallAnswer, IsCheckedAsItsFieldWould) {
     const AnswerCase& Case = GetParam();
-    CommandDirectory Directory(WorkedExampleFiles());
+    CommandDirectory Directory(
+        {{"kivora.dat", PregnancyFile(WorkedExampleProfile())}, {"Kivora.DEF", SettingsLines(StoredSettings)}});
     std::vector<std::string> Arguments = {"install", "--date", "1991-03-04"};
     Arguments.insert(Arguments.end(), Case.Options.begin(), Case.Options.end());
     CommandResult Result = RunCommand(Directory.Path, Arguments);
@@ -532,8 +542,14 @@ TEST_P(CommandLineInstallAnswer, IsCheckedAsItsFieldWould) {
         EXPECT_EQ(Result.Err, "");
     else
         EXPECT_NE(Result.Err.find(Case.Err), std::string::npos) << Result.Err;
-    // A refused answer writes nothing; an accepted one writes both files.
-    EXPECT_EQ(Directory.Entries().size(), Case.Status == 0 ? 2u : 1u);
+    EXPECT_EQ(Directory.Entries(), (std::vector<std::string>{"Kivora.DEF", "kivora.dat"}));
+    // A refused answer writes nothing.
+    if (Case.Status != 0) {
+        EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), PregnancyFile(WorkedExampleProfile()));
+    }
+    if (Case.Settings) {
+        EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), SettingsLines(*Case.Settings));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CommandLineInstallAnswer, testing::ValuesIn(AnswerCases), NamedAfterCase());

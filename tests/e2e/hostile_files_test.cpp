@@ -27,6 +27,7 @@
 
 #include "tests/case_names.h"
 #include "tests/e2e/report_scenario.h"
+#include "tests/support/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -353,15 +354,11 @@ void RunAsUser(TerminalOptions& Options) {
 class HostileFiles : public testing::TestWithParam<HostileCase> {
 protected:
     void SetUp() override {
-        std::string Template = (fs::temp_directory_path() / "kivora-outside-XXXXXX").string();
-        ASSERT_NE(mkdtemp(Template.data()), nullptr);
-        Outside = Template;
+        Outside = MakeTemporaryDirectory("kivora-outside-");
+        ASSERT_NE(Outside, "");
         chmod(Outside.c_str(), 0755);
     }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Outside, Ignored);
-    }
+    void TearDown() override { RemoveDirectoryTree(Outside); }
     std::string Outside;
 };
 }  // namespace

@@ -318,6 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NameFieldInput{"LongPaste", "\033[200~" + LongLine + "\033[201~", LongLine.substr(0, 30), 1},
         NameFieldInput{"PasteWithLineEnds", "\033[200~Anna\r\nLee\r\n\033[201~", Padded("AnnaLee", 30), 1},
+        // Inside a paste the bytes of Down, F1 and Enter are text: the Esc goes, the rest stays.
+        NameFieldInput{"PasteWithKeySequences", "\033[200~Ann\033[B\033OP\033OM\033[201~", Padded("Ann[BOPOM", 30), 1},
         NameFieldInput{"X10MouseReport", "abcd\033[M !!\033[M#!!e", Padded("abcde", 30), 0},
         NameFieldInput{"SgrAndUrxvtMouseReports", "ab\033[<0;21;8M\033[<0;21;8m\033[32;21;8Mc", Padded("abcar", 30),
                        0}),

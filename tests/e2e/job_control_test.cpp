@@ -115,6 +115,28 @@ TEST(JobControl, StoppedInAFieldTypingGoesOnInTheField) {
     EXPECT_EQ(CursorColumn(Session), Column + 1);
 }
 
+// Pastes Text as a terminal does: between the paste marks while the program
+// has bracketed paste switched on (its last word on mode 2004 was "h"), as
+// bare keys otherwise.
+static void PasteAsTheTerminalWould(TerminalSession& Session, const std::string& Text) {
+    std::size_t On = Session.Output.rfind("\033[?2004h"), Off = Session.Output.rfind("\033[?2004l");
+    bool Bracketed = On != std::string::npos && (Off == std::string::npos || On > Off);
+    SendBytes(Session, Bracketed ? "\033[200~" + Text + "\033[201~" : Text);
+}
+
+// Bracketed paste is switched on again after a stop: text pasted at the menu
+// afterwards is no command (a pasted "i" would start the installation).
+TEST_P(StoppedAtTheMenu, PastedTextIsStillNoCommand) {
+    TerminalSession Session;
+    StartAtMenuUnderJobControl(Session);
+    StopAndContinue(Session, GetParam().Signal);
+    PasteAsTheTerminalWould(Session, "i");
+    WaitForQuiet(Session, 300);
+    EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
+    EXPECT_FALSE(ScreenShows(Session, "Installation")) << ScreenDump(Session);
+    EndAtMenu(Session);
+}
+
 // Ctrl-Z typed is a key (26), no stop: at the menu, like any key that is no
 // command, it brings up the help.
 TEST(JobControl, CtrlZTypedIsAKeyNotAStop) {

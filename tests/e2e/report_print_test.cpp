@@ -21,6 +21,7 @@
 #include "report/report_texts.h"
 #include "tests/e2e/report_scenario.h"
 #include "tests/e2e/terminal_harness.h"
+#include "tests/support/temporary_directory.h"
 
 // ---- the relay ----
 
@@ -321,9 +322,8 @@ INSTANTIATE_TEST_SUITE_P(ReportPrint, ReportPrintKeyDuringWatch, testing::Values
                          });
 
 TEST(ReportPrintWithoutServer, PrinterProblemWindowAtOnce) {
-    char Template[] = "/tmp/kivora-no-print-server-XXXXXX";
-    ASSERT_NE(mkdtemp(Template), nullptr);
-    std::string Folder = Template;
+    std::string Folder = MakeTemporaryDirectory("kivora-no-print-server-");
+    ASSERT_NE(Folder, "");
     TerminalOptions Options = WorkedExampleOptions(SettingsFile(10, 3, StoredPrinterCodes));
     Options.Environment = {{"CUPS_SERVER", Folder + "/no-such.sock"}, {"HOME", Folder}, {"PRINTER", ""}, {"LPDEST", ""}};
     TerminalSession Session;
@@ -332,7 +332,7 @@ TEST(ReportPrintWithoutServer, PrinterProblemWindowAtOnce) {
     TypeText(Session, "P");
     bool Shown = WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Printer Problem"); }, 5000);
     double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    std::filesystem::remove_all(Folder);
+    RemoveDirectoryTree(Folder);
     ASSERT_TRUE(Shown) << ScreenDump(Session);
     EXPECT_LT(Seconds, 2.0);
     EXPECT_TRUE(ScreenShows(Session, "Your printer is not responding.")) << ScreenDump(Session);

@@ -1,12 +1,14 @@
 // End-to-end tests of the program on a terminal of fewer than 25 rows: the
 // same keys go to two copies of the program, one at 80 x 25 and one at 80 x 24,
-// and every screen of the short one must be the tall one's less the rows the
-// row rule leaves out (row_fit.h), cell for cell and colour for colour, with
+// and every screen of the short one must be the tall one's less the rows that
+// this test's own rule leaves out (RowsToLeaveOut, below: written here, not
+// taken from the program), cell for cell and colour for colour, with
 // the cursor shown or hidden alike and on its row. The screens: the main menu,
 // help, the cannot-determine notice, set today, every installation window,
 // the report's pages, the halt question and the farewell. Then a terminal
 // too short for a screen: the request to enlarge it, and the program going on
 // once it is large enough.
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -14,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/row_fit.h"
 #include "tests/case_names.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/report_scenario.h"
@@ -48,9 +49,10 @@ void Type(Twins& Pair, const std::string& Text) {
 
 void Enter(Twins& Pair) { Press(Pair, PressEnter); }
 
-// The tall terminal's screen as a cell page.
+// The tall terminal's screen: characters and attributes, 80 x 25.
 struct Picture {
-    uint8_t Page[FitPageBytes];
+    uint8_t Chars[26][81];  // [row][column], 1-based
+    uint8_t Attrs[26][81];
     int CursorColumn, CursorRow;
     bool CursorVisible;
 };
@@ -59,9 +61,8 @@ Picture TallPicture(TerminalSession& Session) {
     Picture Shot{};
     for (int Row = 1; Row <= 25; ++Row)
         for (int Column = 1; Column <= 80; ++Column) {
-            int Offset = ((Row - 1) * 80 + (Column - 1)) * 2;
-            Shot.Page[Offset] = CharAt(Session, Column, Row);
-            Shot.Page[Offset + 1] = AttrAt(Session, Column, Row);
+            Shot.Chars[Row][Column] = CharAt(Session, Column, Row);
+            Shot.Attrs[Row][Column] = AttrAt(Session, Column, Row);
         }
     Shot.CursorColumn = CursorColumn(Session);
     Shot.CursorRow = CursorRow(Session);
@@ -69,14 +70,73 @@ Picture TallPicture(TerminalSession& Session) {
     return Shot;
 }
 
+// This test's rule for the rows a short terminal leaves out, written here on
+// its own (not taken from the program). A row may go when every cell of it
+// shows nothing that a neighbour does not show already: a blank whose
+// background goes on in the cell above or below it (that cell not a part of
+// a horizontal frame line: in code page 437, every box-drawing character
+// from 179 to 218 but the vertical bars 179 and 186), or a vertical bar that
+// goes on as the same bar in the same attribute. At the top or bottom of the
+// screen, a row blank in one background from edge to edge may go too. "Below"
+// is the nearest row below that stays. The lowest such rows go, as many as
+// the terminal lacks, never the row of a visible cursor.
+bool IsBlankCell(uint8_t Char) { return Char == 0 || Char == ' ' || Char == 0xFF; }
+bool IsBar(uint8_t Char) { return Char == 179 || Char == 186; }
+int Background(uint8_t Attr) { return (Attr >> 4) & 7; }
+
+bool GoesOnInto(const Picture& Shot, int Column, int Row, int Other) {
+    if (Other < 1 || Other > 25) return false;
+    uint8_t Char = Shot.Chars[Row][Column], OtherChar = Shot.Chars[Other][Column];
+    if (IsBar(Char)) return OtherChar == Char && Shot.Attrs[Other][Column] == Shot.Attrs[Row][Column];
+    bool FrameLine = OtherChar >= 179 && OtherChar <= 218 && !IsBar(OtherChar);
+    return !FrameLine && Background(Shot.Attrs[Other][Column]) == Background(Shot.Attrs[Row][Column]);
+}
+
+bool MayGo(const Picture& Shot, int Row, int Below) {
+    bool Plain = true, Covered = true;
+    for (int Column = 1; Column <= 80; ++Column) {
+        uint8_t Char = Shot.Chars[Row][Column];
+        if (!IsBlankCell(Char) && !IsBar(Char)) return false;
+        Plain = Plain && IsBlankCell(Char) && Background(Shot.Attrs[Row][Column]) == Background(Shot.Attrs[Row][1]);
+        Covered = Covered && (GoesOnInto(Shot, Column, Row, Row - 1) || GoesOnInto(Shot, Column, Row, Below));
+    }
+    return Covered || (Plain && (Row == 1 || Below > 25));
+}
+
+// The rows shown, top to bottom; empty when too few rows may go.
+std::vector<int> RowsShown(const Picture& Shot, int TerminalRows) {
+    std::vector<bool> Goes(26, false);
+    int Missing = 25 - TerminalRows, Below = 26;
+    for (int Row = 25; Row >= 1 && Missing > 0; --Row) {
+        if (!(Shot.CursorVisible && Row == Shot.CursorRow) && MayGo(Shot, Row, Below)) {
+            Goes[Row] = true;
+            --Missing;
+        } else {
+            Below = Row;
+        }
+    }
+    std::vector<int> Shown;
+    if (Missing > 0) return Shown;
+    for (int Row = 1; Row <= 25; ++Row)
+        if (!Goes[Row]) Shown.push_back(Row);
+    return Shown;
+}
+
+// The terminal row that shows page row Row: its own, or the nearest shown above it.
+int ShownRowOf(const std::vector<int>& Shown, int Row) {
+    int At = 1;
+    for (std::size_t Index = 0; Index < Shown.size() && Shown[Index] <= Row; ++Index) At = static_cast<int>(Index) + 1;
+    return At;
+}
+
 // What differs between the short terminal and the tall picture less its left-out rows; empty when nothing.
-std::string Differences(TerminalSession& Short, const Picture& Shot, const RowFit& Fit) {
+std::string Differences(TerminalSession& Short, const Picture& Shot, const std::vector<int>& Shown) {
     std::string Found;
-    for (int Row = 1; Row <= Fit.Count; ++Row) {
-        int PageRow = Fit.Rows[Row - 1];
+    for (int Row = 1; Row <= static_cast<int>(Shown.size()); ++Row) {
+        int PageRow = Shown[Row - 1];
         for (int Column = 1; Column <= 80; ++Column) {
-            int Offset = ((PageRow - 1) * 80 + (Column - 1)) * 2;
-            if (CharAt(Short, Column, Row) != Shot.Page[Offset] || AttrAt(Short, Column, Row) != Shot.Page[Offset + 1]) {
+            if (CharAt(Short, Column, Row) != Shot.Chars[PageRow][Column] ||
+                AttrAt(Short, Column, Row) != Shot.Attrs[PageRow][Column]) {
                 Found += " row " + std::to_string(Row) + " (page row " + std::to_string(PageRow) + ") column " +
                          std::to_string(Column) + ";";
                 break;
@@ -85,19 +145,15 @@ std::string Differences(TerminalSession& Short, const Picture& Shot, const RowFi
     }
     if (Short.CursorVisible != Shot.CursorVisible) Found += " cursor visibility;";
     if (Shot.CursorVisible && (CursorColumn(Short) != Shot.CursorColumn ||
-                               CursorRow(Short) != TerminalRowOf(Fit, Shot.CursorRow)))
+                               CursorRow(Short) != ShownRowOf(Shown, Shot.CursorRow)))
         Found += " cursor at " + std::to_string(CursorColumn(Short)) + "," + std::to_string(CursorRow(Short)) + ";";
     return Found;
 }
 
-std::vector<int> LeftOutRows(const RowFit& Fit) {
+std::vector<int> LeftOutRows(const std::vector<int>& Shown) {
     std::vector<int> Rows;
-    for (int Row = 1, Index = 0; Row <= 25; ++Row) {
-        if (Index < Fit.Count && Fit.Rows[Index] == Row)
-            ++Index;
-        else
-            Rows.push_back(Row);
-    }
+    for (int Row = 1; Row <= 25; ++Row)
+        if (std::find(Shown.begin(), Shown.end(), Row) == Shown.end()) Rows.push_back(Row);
     return Rows;
 }
 
@@ -107,21 +163,14 @@ std::vector<int> ExpectSameScreen(Twins& Pair, const std::function<bool(Terminal
                                   const std::string& Name) {
     EXPECT_TRUE(WaitUntil(Pair.Tall, Shown)) << Name << "\n" << ScreenDump(Pair.Tall);
     Picture Shot = TallPicture(Pair.Tall);
-    RowFit Fit = FitPageRows(Shot.Page, Shot.CursorRow, Shot.CursorVisible, Pair.ShortRows);
-    EXPECT_TRUE(Fit.Fits) << Name << " has too few empty rows\n" << ScreenDump(Pair.Tall);
-    if (!Fit.Fits) return {};
-    std::vector<int> LeftOut = LeftOutRows(Fit);
-    // What goes shows no text: blanks and frame bars only.
-    for (int Row : LeftOut)
-        for (int Column = 1; Column <= 80; ++Column) {
-            uint8_t Char = Shot.Page[((Row - 1) * 80 + (Column - 1)) * 2];
-            EXPECT_TRUE(Char == ' ' || Char == 186) << Name << ": row " << Row << " left out, with text";
-        }
-    bool Same = WaitUntil(Pair.Short, [&](TerminalSession& S) { return Differences(S, Shot, Fit).empty(); });
-    EXPECT_TRUE(Same) << Name << ":" << Differences(Pair.Short, Shot, Fit) << "\n80 x 25:\n"
+    std::vector<int> Rows = RowsShown(Shot, Pair.ShortRows);
+    EXPECT_FALSE(Rows.empty()) << Name << " has too few rows that may go\n" << ScreenDump(Pair.Tall);
+    if (Rows.empty()) return {};
+    bool Same = WaitUntil(Pair.Short, [&](TerminalSession& S) { return Differences(S, Shot, Rows).empty(); });
+    EXPECT_TRUE(Same) << Name << ":" << Differences(Pair.Short, Shot, Rows) << "\n80 x 25:\n"
                       << ScreenDump(Pair.Tall) << "\n80 x " << Pair.ShortRows << ":\n"
                       << ScreenDump(Pair.Short);
-    return LeftOut;
+    return LeftOutRows(Rows);
 }
 
 std::function<bool(TerminalSession&)> Showing(const std::string& Text) {

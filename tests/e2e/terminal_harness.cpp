@@ -25,6 +25,7 @@
 
 #include "console/key_translation.h"
 #include "system/utf8.h"
+#include "tests/support/temporary_directory.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -306,13 +307,8 @@ static std::string FindFakeTimeLibrary() {
 }
 
 static bool MakeDirectory(TerminalSession& Session) {
-    const char* Temporary = std::getenv("TMPDIR");
-    std::string Template = std::string(Temporary && *Temporary ? Temporary : "/tmp") + "/kivora-e2e-XXXXXX";
-    if (mkdtemp(Template.data()) == nullptr) {
-        Session.Failure = "mkdtemp " + Template + ": " + std::strerror(errno);
-        return false;
-    }
-    Session.Directory = Template;
+    Session.Directory = MakeTemporaryDirectory("kivora-e2e-", &Session.Failure);
+    if (Session.Directory.empty()) return false;
     for (const TestFile& File : Session.Options.Files) {
         std::ofstream Stream(PathOf(Session, File.Name), std::ios::binary);
         Stream.write(File.Contents.data(), static_cast<std::streamsize>(File.Contents.size()));
@@ -391,19 +387,6 @@ bool StartProgram(TerminalSession& Session, const TerminalOptions& Options) {
     return true;
 }
 
-// Lets the owner write into everything before the directory goes.
-static void RemoveDirectory(const std::string& Directory) {
-    std::error_code Error;
-    for (auto Entry = std::filesystem::recursive_directory_iterator(Directory, Error);
-         !Error && Entry != std::filesystem::recursive_directory_iterator(); Entry.increment(Error)) {
-        std::error_code Ignored;
-        if (Entry->is_directory(Ignored))
-            std::filesystem::permissions(Entry->path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, Ignored);
-    }
-    std::filesystem::remove_all(Directory, Error);
-}
-
 TerminalSession::~TerminalSession() {
     if (Child > 0 && !Ended) {
         kill(Child, SIGKILL);
@@ -413,7 +396,7 @@ TerminalSession::~TerminalSession() {
     if (ErrorPipe >= 0) close(ErrorPipe);
     if (Terminal) vterm_free(Terminal);
     const char* Keep = std::getenv("KIVORA_E2E_KEEP");
-    if (!Directory.empty() && !(Keep && *Keep)) RemoveDirectory(Directory);
+    if (!Directory.empty() && !(Keep && *Keep)) RemoveDirectoryTree(Directory);
 }
 
 // ---------------------------------------------------------------------------

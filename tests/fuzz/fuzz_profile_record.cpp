@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "calendar/date_style.h"
@@ -17,12 +18,14 @@
 #include "report/report_device.h"
 #include "report/report_figures.h"
 #include "ui/interface_services.h"
+#include "tests/support/temporary_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     static bool Started = false;
     if (!Started) {
-        char Template[] = "/tmp/kivora-fuzz-XXXXXX";
-        if (!mkdtemp(Template) || chdir(Template) != 0) std::abort();
+        // For the whole run: the fuzzer never returns to remove it.
+        const std::string Directory = MakeTemporaryDirectory("kivora-fuzz-");
+        if (Directory.empty() || chdir(Directory.c_str()) != 0) std::abort();
         StartInterfaceServices();
         Started = true;
     }

@@ -3,15 +3,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "ui/settings.h"
+#include "tests/support/temporary_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size) {
     static bool InDirectory = false;
     if (!InDirectory) {
-        char Template[] = "/tmp/kivora-fuzz-XXXXXX";
-        if (!mkdtemp(Template) || chdir(Template) != 0) std::abort();
+        // For the whole run: the fuzzer never returns to remove it.
+        const std::string Directory = MakeTemporaryDirectory("kivora-fuzz-");
+        if (Directory.empty() || chdir(Directory.c_str()) != 0) std::abort();
         InDirectory = true;
     }
     FILE* File = std::fopen("Kivora.DEF", "wb");

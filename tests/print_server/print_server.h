@@ -11,6 +11,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "tests/support/temporary_directory.h"
+
 inline std::string PrintServerScript(const char* Name) {
     return std::string(KIVORA_SOURCE_DIR) + "/tests/print_server/" + Name;
 }
@@ -69,12 +71,11 @@ struct PrintServer {
 // Makes a folder and starts a server in it. On failure, Failure says why
 // (with the script's own output) and the folder stays for its logs.
 inline bool StartPrintServer(PrintServer& Server, std::string* Failure = nullptr) {
-    char Template[] = "/tmp/kivora-print-XXXXXX";
-    if (mkdtemp(Template) == nullptr) {
+    Server.Dir = MakeTemporaryDirectory("kivora-print-");
+    if (Server.Dir.empty()) {
         if (Failure) *Failure = "cannot make a folder for the print server";
         return false;
     }
-    Server.Dir = Template;
     Server.Socket = Server.Dir + "/cups.sock";
     std::string Output;
     bool Started = false;
@@ -98,7 +99,7 @@ inline void RemovePrintServer(PrintServer& Server, bool KeepFiles) {
     if (KeepFiles)
         std::fprintf(stderr, "print server files kept in %s\n", Server.Dir.c_str());
     else
-        RunQuietly("rm -rf " + Server.Dir);
+        RemoveDirectoryTree(Server.Dir);
     Server.Dir.clear();
 }
 

@@ -294,16 +294,15 @@ protected:
     std::string Dir;
 
     void SetUp() override {
-        char Template[] = "/tmp/kivora-no-print-server-XXXXXX";
-        ASSERT_NE(mkdtemp(Template), nullptr);
-        Dir = Template;
+        Dir = MakeTemporaryDirectory("kivora-no-print-server-");
+        ASSERT_NE(Dir, "");
         setenv("HOME", Dir.c_str(), 1);
         unsetenv("PRINTER");
         unsetenv("LPDEST");
     }
 
     void TearDown() override {
-        if (!Dir.empty()) RunQuietly("rm -rf " + Dir);
+        RemoveDirectoryTree(Dir);
     }
 
     // A server that takes connections and never answers; -1 when it cannot be made.

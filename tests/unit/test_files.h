@@ -1,7 +1,6 @@
-// Files for unit tests: a fresh temporary directory that a test works in (the
-// previous working directory comes back, and the directory goes, when the
-// guard ends), whole-file reads and writes, and running a piece of a test as
-// an unprivileged user.
+// Files for unit tests: a fresh temporary directory that a test works in
+// (TempDirectory, tests/support), whole-file reads and writes, and running a
+// piece of a test as an unprivileged user.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/temporary_directory.h"
+
 inline std::string ReadFileBytes(const char* Name) {
     std::ifstream File(Name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(File), {});
@@ -22,22 +23,6 @@ inline void WriteFileBytes(const char* Name, const std::string& Bytes) {
     std::ofstream File(Name, std::ios::binary | std::ios::trunc);
     File << Bytes;
 }
-
-struct TempDirectory {
-    std::filesystem::path Previous;
-    std::filesystem::path Path;
-    TempDirectory() {
-        Previous = std::filesystem::current_path();
-        std::string Template = (std::filesystem::temp_directory_path() / "kivora-test-XXXXXX").string();
-        Path = mkdtemp(Template.data());
-        std::filesystem::current_path(Path);
-    }
-    ~TempDirectory() {
-        std::filesystem::current_path(Previous);
-        std::error_code Ignored;
-        std::filesystem::remove_all(Path, Ignored);
-    }
-};
 
 // Runs Body in a child process, as the unprivileged user "nobody" when the
 // tests run as root, so that file permissions hold as they do for a user.

@@ -139,6 +139,23 @@ TestPage StripeScreen(int Top, int Bottom) {
     return Page;
 }
 
+// Row 12 blank, every other row with text; at column 40 of row 12 the blank
+// lies between a black cell and Below (when true, Neighbour is on row 13 and
+// the black cell on row 11; otherwise the other way round). A single-line
+// corner is a part of a frame line, as much as the line beside it: a blank
+// does not go on into it, so row 12 shows the frame's edge and stays.
+TestPage NextToCorner(uint8_t Neighbour, bool Below) {
+    TestPage Page = FullScreen({12});
+    const int NeighbourRow = Below ? 13 : 11, OtherRow = Below ? 11 : 13;
+    Fill(Page, 30, NeighbourRow, 50, NeighbourRow, Blue, ' ');
+    Put(Page, 40, NeighbourRow, Neighbour, Blue);
+    // The frame line runs on from the corner: right of an opening corner, left of a closing one.
+    if (Neighbour == 218 || Neighbour == 192) Fill(Page, 41, NeighbourRow, 50, NeighbourRow, Blue, 196);
+    if (Neighbour == 191 || Neighbour == 217) Fill(Page, 30, NeighbourRow, 39, NeighbourRow, Blue, 196);
+    Put(Page, 40, OtherRow, ' ', Black);
+    return Page;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RowFit, RowFitTable,
     testing::Values(
@@ -171,7 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"TallStripeLosesOneRow", [] { return StripeScreen(10, 11); }, 23, {}, false},
         FitCase{"TallStripeAt24", [] { return StripeScreen(10, 11); }, 24, {11}},
         // At the page's bottom edge a plain row in its own colour parts nothing.
-        FitCase{"PlainStripeAtTheBottomEdgeGoes", [] { return StripeScreen(25, 25); }, 24, {25}}),
+        FitCase{"PlainStripeAtTheBottomEdgeGoes", [] { return StripeScreen(25, 25); }, 24, {25}},
+        // Single-line frame corners, each on its own, stop a blank going on; text does not.
+        FitCase{"BlankAboveAnUpperLeftCornerStays", [] { return NextToCorner(218, true); }, 24, {}, false},
+        FitCase{"BlankAboveAnUpperRightCornerStays", [] { return NextToCorner(191, true); }, 24, {}, false},
+        FitCase{"BlankBelowALowerLeftCornerStays", [] { return NextToCorner(192, false); }, 24, {}, false},
+        FitCase{"BlankBelowALowerRightCornerStays", [] { return NextToCorner(217, false); }, 24, {}, false},
+        FitCase{"BlankAboveTextGoes", [] { return NextToCorner('x', true); }, 24, {12}}),
     NamedAfterCase());
 
 // A blank's foreground and blink do not show; its background and a frame bar's colour do.

@@ -15,20 +15,11 @@
 #include "ui/interface_services.h"
 #include "ui/settings.h"
 #include "../test_files.h"
+#include "tests/support/profile_files.h"
+#include "tests/support/real48_bytes.h"
 #include "test_services.h"
 #include "window_pages.h"
 #include "installation_fixture.h"
-
-// The six bytes of a positive whole number below 2^39 as a six-byte real,
-// worked out here independently of the calendar's conversion.
-static std::string WholeNumberReal48(uint64_t Value) {
-    if (Value == 0) return std::string(6, '\0');
-    int Power = 63 - __builtin_clzll(Value);
-    uint64_t Fraction = (Value - (uint64_t{1} << Power)) << (39 - Power);
-    std::string Bytes(1, static_cast<char>(Power + 129));
-    for (int Index = 0; Index < 5; ++Index) Bytes += static_cast<char>((Fraction >> (8 * Index)) & 0xFF);
-    return Bytes;
-}
 
 static const char* const EnterKey = "\r";
 static const char* const EscKey = "\x1b";
@@ -119,21 +110,17 @@ TEST_F(Installation, WorkedExampleScreensAndSavedProfile) {
     EXPECT_TRUE(Pages("[ Suspicious Cycle Length ]", 47, 1).empty());
     EXPECT_EQ(Pages("Installation Completed", 34, 1).size(), 1u);
 
-    // The saved profile, byte for byte.
-    std::string Expected(152, '\0');
-    Expected[51] = 5;
-    Expected.replace(52, 5, "Verar");
-    Expected[82] = 0;                                     // not the first child
-    Expected.replace(83, 6, WholeNumberReal48(1991015));  // conception on 15 January 1991
-    Expected[89] = 0;                                     // from the LMP date
-    Expected[90] = 1;                                     // Naegele's rule
-    Expected[91] = 28;
-    Expected[92] = 0;
-    Expected.replace(104, 6, WholeNumberReal48(1991001));  // the LMP date
-    ASSERT_EQ(WholeNumberReal48(1991032), std::string("\x95\x00\x00\xC0\x0B\x73", 6));
-    EXPECT_EQ(ReadFileBytes(PregnancyFileName), Expected);
-    EXPECT_EQ(ReadFileBytes("Kivora.DEF"),
-              "1\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n" + std::string(60, ' ') + "\r\n3\r\n");
+    // The saved profile, byte for byte: Verar, not the first child, the
+    // pregnancy start (conception on 15 January 1991) from the LMP date of 1
+    // January, Naegele's rule, a 28-day cycle.
+    ProfileFields Expected;
+    Expected.MotherName = "Verar";
+    Expected.PregnancyStart = DateSerialOf(1991, 1, 15);
+    Expected.UseNaegele = 1;
+    Expected.LmpDate = DateSerialOf(1991, 1, 1);
+    ASSERT_EQ(Real48Bytes(1991032), std::string("\x95\x00\x00\xC0\x0B\x73", 6));
+    EXPECT_EQ(ReadFileBytes(PregnancyFileName), PregnancyFile(Expected));
+    EXPECT_EQ(ReadFileBytes("Kivora.DEF"), SettingsFile(1, 3, std::string(60, ' ')));
 }
 
 TEST_F(Installation, UnusualCycleLengthIsQuestionedOnce) {
