@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -18,6 +19,8 @@
 
 #include "app/command_request.h"
 #include "app/install_command.h"
+#include "calendar/date_format.h"
+#include "calendar/date_serial.h"
 #include "calendar/iso_date.h"
 #include "app/main_menu.h"
 #include "app/printer_command.h"
@@ -28,7 +31,8 @@
 #include "report/report_calendar.h"
 #include "report/report_text_output.h"
 #include "system/exit_statuses.h"
-#include "system/file_replacement.h"
+#include "system/file_errors.h"
+#include "system/file_reading.h"
 #include "system/system_date.h"
 #include "system/working_directory.h"
 
@@ -47,7 +51,8 @@ static const char UsageHead[] =
     "\n"
     "Options may come before or after the command; -- ends them.\n"
     "  -C DIR, --directory=DIR       run as if started in DIR, the directory of\n"
-    "                                kivora.dat and Kivora.DEF\n"
+    "                                kivora.dat and Kivora.DEF (without it, the\n"
+    "                                directory KIVORA_DIR names, made if missing)\n"
     "  --date YYYY-MM-DD             take that day as today (1980 to 2099)\n"
     "install's options answer the questions of (I)nstall; one left out keeps the\n"
     "stored answer, as Enter does there:\n";
@@ -97,9 +102,10 @@ static const char NoticeText[] =
     "installation instructions.\n";
 
 static const char WhereProfilesAreText[] =
-    "Kivora keeps its profile in the directory it runs in: run it there, or name\n"
-    "that directory with -C DIR (kivora -C ~/notes report). To make a profile, use\n"
-    "(I)nstall in the full-screen program, or kivora install.\n";
+    "Kivora keeps its profile in the directory it runs in: run it there, name\n"
+    "that directory with -C DIR (kivora -C ~/notes report), or set KIVORA_DIR for\n"
+    "every run. To make a profile, use (I)nstall in the full-screen program, or\n"
+    "kivora install.\n";
 
 static int UsageError(const std::string& Problem) {
     std::fprintf(stderr, "kivora: %s\nTry 'kivora --help'.\n", Problem.c_str());
@@ -124,8 +130,10 @@ static std::string CalendarStamp() {
     return Text;
 }
 
-// Why the profile file gave no record, in a line that names its full path.
-static void SayWhyNoProfile(const std::string& Path) {
+// Why the profile file gave no record, in a line that names its full path:
+// none there, or too short to be one (NoUsableProfileExitCode), or a file
+// that cannot be read (RunTimeErrorExitCode).
+static int SayWhyNoProfile(const std::string& Path) {
     int Error = 0;
     int File = OpenRegularFile(PregnancyFileName, O_RDONLY, Error);
     struct stat Info = {};
@@ -137,31 +145,48 @@ static void SayWhyNoProfile(const std::string& Path) {
     } else if (Error == ENOENT) {
         std::fprintf(stderr, "kivora: no profile in %s\n", Path.c_str());
     } else {
-        std::fprintf(stderr, "kivora: cannot read the profile %s: %s\n", Path.c_str(),
-                     Error == NotARegularFileError ? "not a regular file" : std::strerror(Error));
+        std::fprintf(stderr, "kivora: cannot read the profile %s: %s\n", Path.c_str(), FileErrorText(Error));
+        return RunTimeErrorExitCode;
     }
     std::fputs(WhereProfilesAreText, stderr);
+    return NoUsableProfileExitCode;
+}
+
+// A start the profile has, with a day it cannot be reported on: the day is
+// what is wrong, and the span it must lie in is given.
+static void SayWhyNotThatDay(DateSerial Start, const std::string& Path) {
+    const DateSerial Today = TodaySerial();
+    const std::string Day = IsoDateText(Today), Began = IsoDateText(Start),
+                      Last = IsoDateText(AddDays(Start, PregnancyUsableDays));
+    const bool Before = DaysBetween(Today, Start) < 0;
+    std::fprintf(stderr,
+                 "kivora: %s lies %s the pregnancy began (%s, by the profile in %s): give a day from %s to %s "
+                 "with --date\n",
+                 Day.c_str(), Before ? "before" : "more than 320 days after", Began.c_str(), Path.c_str(),
+                 Began.c_str(), Last.c_str());
 }
 
 // The profile, when it has a pregnancy start that today's date can be
-// reported on; otherwise what is wrong, on standard error.
-static bool LoadUsableProfile(PregnancyRecord& Record) {
+// reported on (SuccessExitCode); otherwise what is wrong, on standard error,
+// and the status to end with.
+static int LoadUsableProfile(PregnancyRecord& Record) {
     const std::string Path = PathInWorkingDirectory(PregnancyFileName);
-    if (!ReadPregnancyFile(Record)) {
-        SayWhyNoProfile(Path);
-        return false;
-    }
-    if (PregnancyStartIsUsable(RecordDate(Record.PregnancyStart))) return true;
-    std::fprintf(stderr, "kivora: cannot determine when the pregnancy began from the profile in %s.\n%s",
-                 Path.c_str(), NoticeText);
-    return false;
+    if (!ReadPregnancyFile(Record)) return SayWhyNoProfile(Path);
+    const DateSerial Start = RecordDate(Record.PregnancyStart);
+    if (PregnancyStartIsUsable(Start)) return SuccessExitCode;
+    if (IsValidSerial(Start))
+        SayWhyNotThatDay(Start, Path);
+    else
+        std::fprintf(stderr, "kivora: cannot determine when the pregnancy began from the profile in %s.\n%s",
+                     Path.c_str(), NoticeText);
+    return NoUsableProfileExitCode;
 }
 
 static int RunCommand(const CommandRequest& Request) {
     if (Request.Command == "printer") return RunPrinterCommand();
     if (Request.Command == "install") return RunInstallCommand(Request.Answers);
     PregnancyRecord Record;
-    if (!LoadUsableProfile(Record)) return NoUsableProfileExitCode;
+    if (int Status = LoadUsableProfile(Record); Status != SuccessExitCode) return Status;
     const std::string Text = Request.Command == "report" ? TextReport(Record)
                              : Request.Command == "when" ? WhenText(Record, Request.WhenDays)
                                                          : PregnancyCalendar(Record, CalendarStamp());
@@ -210,8 +235,16 @@ bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitSt
             return true;
         }
     }
-    // Messages about kivora.dat and Kivora.DEF say which directory was meant.
-    RunTimeErrorFullPaths = !Request.Command.empty() || !Request.Directories.empty();
+    // KIVORA_DIR keeps one profile wherever the program starts; -C wins.
+    const char* Home = std::getenv("KIVORA_DIR");
+    if (Request.Directories.empty() && Home && *Home) {
+        int Error = 0;
+        if (!MakePrivateDirectory(Home, Error) || !ChangeWorkingDirectory(Home, Error)) {
+            std::fprintf(stderr, "kivora: cannot use the directory %s (KIVORA_DIR): %s\n", Home, std::strerror(Error));
+            ExitStatus = RunTimeErrorExitCode;
+            return true;
+        }
+    }
     if (Request.Command.empty()) return false;
     ExitStatus = FinishOutput(RunCommand(Request));
     return true;

@@ -21,7 +21,7 @@
 #include "report/report_figures.h"
 #include "report/report_text_output.h"
 #include "system/exit_statuses.h"
-#include "system/file_replacement.h"
+#include "system/file_leftovers.h"
 #include "system/utf8.h"
 #include "system/working_directory.h"
 #include "ui/settings.h"
@@ -258,11 +258,11 @@ int RunInstallCommand(const InstallAnswers& Answers) {
     LoadPregnancyRecord();
     CurrentPregnancy = Record;
     SavePregnancyRecord(CurrentPregnancy);
-    // The dialogue cannot say so, but a command can: settings asked for
-    // and not kept would otherwise be lost without a word.
+    // A settings file that was there and not read is named before the save
+    // replaces it; settings asked for and not kept are never lost unsaid.
+    std::fputs(SettingsNotReadNotice().c_str(), stderr);
     if (!SaveSettings())
-        std::fprintf(stderr, "kivora: warning: the settings were not saved: %s cannot be written\n",
-                     PathInWorkingDirectory(SettingsFileName).c_str());
+        std::fprintf(stderr, "kivora: warning: the settings were not saved: %s\n", SettingsNotSavedReason().c_str());
     std::fputs(Decision.c_str(), stdout);
     std::fputs(ReportFigureLines(CurrentPregnancy).c_str(), stdout);
     return SuccessExitCode;

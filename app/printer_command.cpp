@@ -11,7 +11,7 @@
 #include <string>
 
 #include "system/exit_statuses.h"
-#include "system/file_replacement.h"
+#include "system/file_leftovers.h"
 #include "system/printer.h"
 #include "report/printer_codes.h"
 #include "ui/settings.h"

@@ -4,13 +4,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "app/help_screens.h"
 #include "app/main_menu.h"
 #include "app/set_today.h"
 #include "console/cell_screen.h"
 #include "system/exit_statuses.h"
-#include "system/file_replacement.h"
+#include "system/file_leftovers.h"
 #include "system/printer.h"
 #include "console/run_time_error.h"
 #include "system/system_date.h"
@@ -89,5 +90,7 @@ int RunProgram() {
     // A print job still pending goes to the spooler before the program ends.
     if (!SubmitPrinterJob()) RunTimeError("print to", "the printer", errno);
     BackendStop(true);
+    // Settings the start-up could not take are named once the terminal is the shell's again.
+    std::fputs(SettingsNotReadNotice().c_str(), stderr);
     return SuccessExitCode;
 }

@@ -7,10 +7,12 @@
 #include "system/error_codes.h"
 #include "system/exit_statuses.h"
 
-// When set (the command-line modes, and the full-screen program started with
-// -C), a Target that is a bare file name (no blank, no slash: "kivora.dat", as
-// opposed to "the printer") is named by its full path in the working directory.
+// When set (always, unless a test clears it), a Target that is a bare file
+// name (no blank, no slash: "kivora.dat", as opposed to "the printer") is
+// named by its full path in the working directory.
 extern bool RunTimeErrorFullPaths;
 
-// Ends the process with RunTimeErrorExitCode.
-[[noreturn]] void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber);
+// Ends the process with RunTimeErrorExitCode. Advice, when given, is a second
+// line saying what the user can do.
+[[noreturn]] void RunTimeError(std::string_view Operation, std::string_view Target, int ErrorNumber,
+                               std::string_view Advice = {});

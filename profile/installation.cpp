@@ -5,6 +5,7 @@
 #include "profile/installation.h"
 
 #include <string>
+#include <vector>
 
 #include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
@@ -203,14 +204,43 @@ static void AskSettings() {
     AskColours();
 }
 
+// Text cut into lines of at most Width characters, at blanks where it has
+// them; a byte outside ASCII (a path's UTF-8) shows as "?" on the screen.
+static std::vector<std::string> WrappedLines(const std::string& Text, std::size_t Width) {
+    std::vector<std::string> Lines;
+    std::string Rest = Text;
+    for (char& Char : Rest)
+        if (static_cast<unsigned char>(Char) >= 0x80 || static_cast<unsigned char>(Char) < ' ') Char = '?';
+    while (Rest.size() > Width) {
+        std::size_t Cut = Rest.rfind(' ', Width);
+        if (Cut == std::string::npos || Cut == 0) Cut = Width;
+        Lines.push_back(Rest.substr(0, Cut));
+        Rest.erase(0, Rest[Cut] == ' ' ? Cut + 1 : Cut);
+    }
+    Lines.push_back(Rest);
+    return Lines;
+}
+
+// Settings that were asked for and not kept would otherwise be lost
+// without a word.
+static void ShowSettingsNotSaved() {
+    const std::vector<std::string> Lines =
+        WrappedLines(std::string(NotSavedText) + " " + SettingsNotSavedReason(), NotSavedWidth);
+    OpenMessageWindow(NotSavedWidth, static_cast<uint8_t>(Lines.size()), 0, 15, NotSavedTitle);
+    for (const std::string& Line : Lines) WriteLine(Line);
+    Beep();
+    WaitForKey();
+}
+
 void FinishInstallation() {
     OpenMessageWindow(CompletedWidth, 1, 0, 15, CompletedTitle);
     WriteLine(CompletedText);
     Beep();
-    SaveSettings();
+    bool Saved = SaveSettings();
     // Scrolls the message out of the window's two text rows.
     for (int Line = 0; Line < 5; ++Line) WriteLine();
     WaitForKey();
+    if (!Saved) ShowSettingsNotSaved();
 }
 
 void RunInstallation() {

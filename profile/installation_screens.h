@@ -41,3 +41,8 @@ inline constexpr uint8_t SuspiciousCycleWidth = 47;
 inline constexpr const char* CompletedTitle = "Installation Completed";
 inline constexpr const char* CompletedText = "Saving choices.  Please wait.";
 inline constexpr uint8_t CompletedWidth = 34;
+// After the installation, when Kivora.DEF could not be saved; the reason
+// follows the text, wrapped to the window.
+inline constexpr const char* NotSavedTitle = "Settings Not Saved";
+inline constexpr const char* NotSavedText = "The settings could not be saved:";
+inline constexpr uint8_t NotSavedWidth = 60;

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "console/run_time_error.h"
-#include "system/error_codes.h"
+#include "system/file_errors.h"
 #include "system/file_replacement.h"
 
 PregnancyRecord CurrentPregnancy = {};
@@ -30,6 +30,12 @@ bool ReadPregnancyFile(PregnancyRecord& Record) {
     bool Loaded = ReadAt(File, &Record, sizeof Record, 0) == static_cast<long>(sizeof Record);
     close(File);
     return Loaded;
+}
+
+// A directory that will not take a new file: the profile can live elsewhere.
+static std::string_view RefusedDirectoryAdvice(int Error) {
+    if (Error != EACCES && Error != EPERM && Error != EROFS) return {};
+    return "name a directory you may write with -C DIR or KIVORA_DIR";
 }
 
 // A file that exists is never emptied or replaced here: one that cannot be
@@ -61,7 +67,7 @@ void LoadPregnancyRecord() {
             CurrentPregnancy = DefaultPregnancyRecord();
             return;
         }
-        if (Error != EEXIST) RunTimeError("create", PregnancyFileName, Error);
+        if (Error != EEXIST) RunTimeError("create", PregnancyFileName, Error, RefusedDirectoryAdvice(Error));
     }
     RunTimeError("create", PregnancyFileName, EEXIST);
 }

@@ -18,7 +18,7 @@
 // The LMP-equivalent date is the first day of a standard 28-day cycle.
 static constexpr int16_t StandardCycleDays = 28;
 // The longest span after conception that a report describes.
-static constexpr double UsableDays = 320;
+static constexpr double UsableDays = PregnancyUsableDays;
 // LMP-equivalent dates further apart than this are questioned.
 static constexpr double IncongruentDays = 10;
 

@@ -16,8 +16,10 @@ DateSerial EstimatePregnancyStart(PregnancyRecord Record, uint8_t Basis);
 // are given); false, with PregnancyStart 0 and StartBasis unchanged, when
 // neither date is valid.
 bool ResolvePregnancyStart(PregnancyRecord& Record);
-// Today is the start day or at most 320 days after it. Selects the short
-// date style.
+// The days after the start that a report can describe.
+inline constexpr int PregnancyUsableDays = 320;
+// Today is the start day or at most PregnancyUsableDays after it. Selects the
+// short date style.
 bool PregnancyStartIsUsable(DateSerial Start);
 // When the start rests on both dates (StartBasis BasisBoth) and the
 // LMP-equivalent dates from each lie more than ten days apart, how many days

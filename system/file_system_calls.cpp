@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
@@ -28,12 +29,15 @@ const FileSystemCalls RealFileSystemCalls = {
     .Rename = rename,
     .Unlink = unlink,
     .UnlinkAt = unlinkat,
+    .ReadDirectory = getdents64,
+    .ReadLink = readlink,
     .ResolvePath = realpath,
     .RandomBytes = getrandom,
     .ListAttributes = flistxattr,
     .GetAttribute = fgetxattr,
     .SetAttribute = fsetxattr,
     .RemoveAttribute = fremovexattr,
+    .GetPathAttribute = getxattr,
 };
 
 FileSystemCalls FileCalls = RealFileSystemCalls;

@@ -25,6 +25,10 @@ struct FileSystemCalls {
     int (*Rename)(const char* From, const char* To);
     int (*Unlink)(const char* Path);
     int (*UnlinkAt)(int Directory, const char* Name, int Flags);
+    // getdents64: a block of an open directory's entries.
+    ssize_t (*ReadDirectory)(int Directory, void* Buffer, std::size_t Size);
+    // readlink: where a symbolic link points, not ended by a zero.
+    ssize_t (*ReadLink)(const char* Path, char* Target, std::size_t Size);
     // realpath, with a result the caller frees.
     char* (*ResolvePath)(const char* Path, char* Resolved);
     // getrandom: the random part of temporary names.
@@ -34,6 +38,8 @@ struct FileSystemCalls {
     ssize_t (*GetAttribute)(int File, const char* Name, void* Value, std::size_t Size);
     int (*SetAttribute)(int File, const char* Name, const void* Value, std::size_t Size, int Flags);
     int (*RemoveAttribute)(int File, const char* Name);
+    // getxattr: an attribute of a named file (a directory's default ACL).
+    ssize_t (*GetPathAttribute)(const char* Path, const char* Name, void* Value, std::size_t Size);
 };
 
 // The real calls.

@@ -234,6 +234,13 @@ static FieldKeyResult HandleKey(FieldBuffer& Field, bool& Insert, uint8_t Key, b
     case KeySpace:
         return TypeChar(Field, Insert, EmptyMarker);
     default:
+        // A control key with no editing meaning (Ctrl-Z, Ctrl-K, Ctrl-O ...) is
+        // refused as a paste refuses it: stored, it would reach a raw printer
+        // as a control code.
+        if (Key < KeySpace || Key == 127) {
+            Beep(Field);
+            break;
+        }
         return TypeChar(Field, Insert, static_cast<char>(Key));
     }
     return {};

@@ -11,9 +11,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "system/number_text.h"
-#include "system/file_replacement.h"
 #include "console/run_time_error.h"
+#include "system/file_errors.h"
+#include "system/file_replacement.h"
+#include "system/number_text.h"
+#include "system/working_directory.h"
 
 SettingsRecord DefaultSettings() { return {1, 3, "", "", "A:", 31, 112, "", '3'}; }
 
@@ -156,19 +158,28 @@ static bool HoldsNineFields(std::string_view Text) {
 }
 
 namespace {
-enum class SettingsFileState { Read, Missing, Unreadable };
+enum class SettingsFileState { Read, Missing, Unreadable, Damaged, TooLarge };
 }
 
-// Set when Kivora.DEF was there at start-up but could not be read: it is
-// never saved over, so that what it holds is not lost to the defaults.
-static bool SettingsFileUnreadable = false;
+// How Kivora.DEF was found at start-up. One that was there but could not be
+// read is never saved over, so that what it holds is not lost to the
+// defaults; one that was read and not taken (damaged, or too large to be
+// one) is replaced at the next save, and the user is told so.
+static SettingsFileState FileState = SettingsFileState::Missing;
+// Whether the last save wrote the file, and if not, why.
+static int LoadError = 0;  // why an unreadable file was not read
+static bool SettingsReplaced = false;
+static std::string NotSavedReason;
 
 // The file's bytes up to its ninth line, at most MaxSettingsFileBytes. Only a
 // regular file is read: a FIFO, a device, a directory or a dangling link
-// counts as a file that exists and cannot be read.
+// counts as a file that exists and cannot be read. Another user's link in a
+// shared sticky directory is a run-time error: it is not followed.
 static SettingsFileState ReadSettingsFile(std::string& Text) {
     int Error = 0;
     int File = OpenRegularFile(SettingsFileName, O_RDONLY, Error);
+    if (File < 0 && Error == ForeignLinkError) RunTimeError("open", SettingsFileName, Error);
+    LoadError = Error;
     if (File < 0) return Error == ENOENT ? SettingsFileState::Missing : SettingsFileState::Unreadable;
     Text.clear();
     bool ReadFailed = false;
@@ -181,20 +192,34 @@ static SettingsFileState ReadSettingsFile(std::string& Text) {
         long Got = ReadAt(File, &Text[Start], Wanted, static_cast<long>(Start));
         Text.resize(Start + static_cast<std::size_t>(Got < 0 ? 0 : Got));
         ReadFailed = Got < 0;
+        if (ReadFailed) LoadError = errno;
         if (Got < static_cast<long>(Wanted) || HoldsNineFields(Text)) break;
     }
+    const bool Cut = Text.size() >= MaxSettingsFileBytes && !HoldsNineFields(Text);
     close(File);  // a failure to close changes nothing that was read
-    return ReadFailed ? SettingsFileState::Unreadable : SettingsFileState::Read;
+    return ReadFailed ? SettingsFileState::Unreadable : Cut ? SettingsFileState::TooLarge : SettingsFileState::Read;
 }
 
 void LoadSettings() {
     std::string Text;
     SettingsRecord Record = DefaultSettings();
-    SettingsFileState State = ReadSettingsFile(Text);
-    SettingsFileUnreadable = State == SettingsFileState::Unreadable;
-    if (State != SettingsFileState::Read || !ReadSettingsText(Text, Record)) Record = DefaultSettings();
+    FileState = ReadSettingsFile(Text);
+    SettingsReplaced = false;
+    NotSavedReason.clear();
+    if (FileState == SettingsFileState::Read && !ReadSettingsText(Text, Record)) FileState = SettingsFileState::Damaged;
+    if (FileState != SettingsFileState::Read) Record = DefaultSettings();
     Settings = Record;
 }
+
+std::string SettingsNotReadNotice() {
+    if (FileState != SettingsFileState::Damaged && FileState != SettingsFileState::TooLarge) return {};
+    return "kivora: " + PathInWorkingDirectory(SettingsFileName) + " was not read (" +
+           (FileState == SettingsFileState::Damaged ? "damaged" : "too large for a settings file") +
+           "): the defaults were used" +
+           (SettingsReplaced ? ", and the file was replaced" : "; the next save of the settings replaces it") + "\n";
+}
+
+std::string SettingsNotSavedReason() { return NotSavedReason; }
 
 static std::string SettingsFileText(const SettingsRecord& Record) {
     auto Line = [](std::string_view Text) { return std::string(Text) + "\r\n"; };
@@ -206,6 +231,15 @@ static std::string SettingsFileText(const SettingsRecord& Record) {
            Line(std::string_view(&Record.Reserved9, 1));
 }
 
+// Why the file was not saved, in a sentence that names its full path; a
+// directory that refuses new files says how to choose another.
+static bool NotSaved(const std::string& Reason) {
+    NotSavedReason = Reason;
+    return false;
+}
+
+static bool DirectoryRefusal(int Error) { return Error == EACCES || Error == EPERM || Error == EROFS; }
+
 // The new settings are written to a temporary file beside Kivora.DEF (or
 // the file it links to) and put in its place only once they are completely
 // on disk. Writing over the file directly would leave it truncated, and the
@@ -216,11 +250,14 @@ bool SaveSettings() {
     // A file that could not be read at start-up, one the user may not both
     // read and write (a read-only file, or one the user may only write), or a
     // name that is no regular file (a directory, a FIFO, a device, a dangling
-    // link) is a file that cannot be created: not saved, silently.
-    if (SettingsFileUnreadable) return false;
+    // link) is a file that cannot be created: not saved.
+    const std::string Path = PathInWorkingDirectory(SettingsFileName);
+    NotSavedReason.clear();
+    if (FileState == SettingsFileState::Unreadable)
+        return NotSaved(Path + ": " + FileErrorText(LoadError) + " (it could not be read, and is kept as it is)");
     int Error = 0;
     int Old = OpenRegularFile(SettingsFileName, O_RDWR, Error);
-    if (Old < 0 && Error != ENOENT) return false;
+    if (Old < 0 && Error != ENOENT) return NotSaved(Path + ": " + FileErrorText(Error));
     const std::string Text = SettingsFileText(Settings);
     ReplaceResult Result = ReplaceFile(SettingsFileName, Old, Text, false, Error);
     if (Old >= 0) close(Old);
@@ -228,11 +265,15 @@ bool SaveSettings() {
     case ReplaceResult::WriteFailed:
     case ReplaceResult::NotSynced:
         RunTimeError("write", SettingsFileName, Error);
-    case ReplaceResult::NotCreated:  // cannot be created: not saved, silently
-    case ReplaceResult::NotRenamed:  // a directory of that name, say: not saved, silently
-        return false;
+    case ReplaceResult::NotCreated:
+        return NotSaved("cannot create " + Path + ": " + FileErrorText(Error) +
+                        (DirectoryRefusal(Error) ? " (name a directory you may write with -C DIR or KIVORA_DIR)"
+                                                 : ""));
+    case ReplaceResult::NotRenamed:  // a directory of that name, say
+        return NotSaved("cannot replace " + Path + ": " + FileErrorText(Error));
     case ReplaceResult::Replaced:
     case ReplaceResult::RewrittenInPlace:
+        SettingsReplaced = true;
         return true;
     }
     return false;

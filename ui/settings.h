@@ -45,8 +45,17 @@ bool ReadSettingsText(std::string_view Text, SettingsRecord& Record);
 
 // Fills Settings from Kivora.DEF; a missing, unreadable or damaged file gives
 // every field its default. A file that exists but cannot be read is never
-// saved over afterwards.
+// saved over afterwards. Another user's symbolic link in a shared sticky
+// directory is a run-time error.
 void LoadSettings();
-// Replaces Kivora.DEF with Settings. A file that cannot be created is silently
-// not saved (false); a write that fails afterwards is a run-time error.
+// Replaces Kivora.DEF with Settings. A file that cannot be created or
+// replaced is not saved (false, and SettingsNotSavedReason says why); a write
+// that fails afterwards is a run-time error.
 bool SaveSettings();
+// Why the last SaveSettings did not save, naming the file by its full path;
+// empty after a save that worked.
+std::string SettingsNotSavedReason();
+// A line for standard error when Kivora.DEF was there but not read (damaged,
+// or too large to be a settings file): it names the file, and says whether
+// a save has replaced it. Empty otherwise.
+std::string SettingsNotReadNotice();

@@ -5,6 +5,7 @@
 // iCalendar parser (python3's icalendar module).
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +47,8 @@ struct CommandDirectory {
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // No print server answers here: the printer command answers at once.
-const Environment NoPrintServer = {{"CUPS_SERVER", "/nonexistent/cups.sock"}, {"PRINTER", ""}, {"LPDEST", ""}};
+const Environment NoPrintServer = {
+    {"CUPS_SERVER", "/nonexistent/cups.sock"}, {"PRINTER", ""}, {"LPDEST", ""}, {"KIVORA_DIR", ""}};
 
 // Runs the program (or another program) in Directory; with FakeDate
 // ("YYYY-MM-DD") the clock stands at noon UTC of that day. With OutputFile,
@@ -112,7 +114,7 @@ std::vector<TestFile> WorkedExampleFiles() { return ProfileFiles(WorkedExamplePr
 
 // ---- each form: status, standard output, standard error ----
 
-enum class Profile { None, WorkedExample, Short };
+enum class Profile { None, WorkedExample, Short, NoStart, Directory };
 
 struct FormCase {
     const char* Name;
@@ -146,8 +148,19 @@ const FormCase FormCases[] = {
      "kivora: no profile in /"},
     {"ReportOfAShortProfile", {"report"}, Profile::Short, "1991-03-04", 3, "",
      "/kivora.dat (the file holds 151 bytes; a profile has 152)\n"},
+    // The day is what is wrong, not the profile: the span a report covers is given.
     {"ReportLongAfterTheBirth", {"report", "--date", "1992-01-01"}, Profile::WorkedExample, "", 3, "",
+     "kivora: 1992-01-01 lies more than 320 days after the pregnancy began (1991-01-15, by the profile in /"},
+    {"ReportBeforeThePregnancy", {"report", "--date", "1990-12-31"}, Profile::WorkedExample, "", 3, "",
+     "kivora: 1990-12-31 lies before the pregnancy began (1991-01-15, by the profile in /"},
+    {"CalendarLongAfterTheBirth", {"calendar", "--date", "1991-12-02"}, Profile::WorkedExample, "", 3, "",
+     "/kivora.dat): give a day from 1991-01-15 to 1991-12-01 with --date\n"},
+    {"ReportOnTheLastDay", {"report", "--date", "1991-12-01"}, Profile::WorkedExample, "", 0, "Kivora", ""},
+    {"ReportWithoutAStart", {"report", "--date", "1991-03-04"}, Profile::NoStart, "", 3, "",
      "cannot determine when the pregnancy began from the profile in /"},
+    // A profile that cannot be read is a run-time error, with the reason.
+    {"ReportOfAProfileThatCannotBeRead", {"report", "--date", "1991-03-04"}, Profile::Directory, "", 2, "",
+     "/kivora.dat: Is a directory\n"},
     {"CalendarWithoutProfile", {"calendar"}, Profile::None, "1991-03-04", 3, "", "no profile in /"},
     {"ReportOnTheGivenDate", {"report", "--date", "1991-03-04"}, Profile::WorkedExample, "", 0,
      "This is the seventh day of Week 8, during Month 3, Trimester 1 of your\n", ""},
@@ -165,8 +178,12 @@ TEST_P(CommandLineForm, StatusAndOutputs) {
     std::vector<TestFile> Files;
     if (Case.Files == Profile::WorkedExample) Files = WorkedExampleFiles();
     if (Case.Files == Profile::Short) Files = {{"kivora.dat", PregnancyFile(WorkedExampleProfile()).substr(0, 151)}};
+    if (Case.Files == Profile::NoStart) Files = ProfileFiles(ProfileFields{});
     CommandDirectory Directory(Files);
     ASSERT_FALSE(Directory.Path.empty());
+    if (Case.Files == Profile::Directory) {
+        ASSERT_TRUE(std::filesystem::create_directory(Directory.Path + "/kivora.dat"));
+    }
     if (*Case.FakeDate != '\0') {
         ASSERT_NE(FakeTimeLibraryPath(), "") << "install faketime";
     }
@@ -452,10 +469,54 @@ TEST(CommandLineInstall, SettingsThatCannotBeSavedAreReported) {
         RunCommand(Directory.Path, {"install", "--first-child", "yes", "--top-margin", "9", "--date", "1991-03-04"});
     ASSERT_EQ(Result.Status, 0) << Result.Err;
     EXPECT_EQ(Result.Err, "kivora: warning: the settings were not saved: " + Directory.Path +
-                              "/Kivora.DEF cannot be written\n");
+                              "/Kivora.DEF: Is a directory (it could not be read, and is kept as it is)\n");
     ProfileFields Expected = WorkedExampleProfile();
     Expected.FirstChild = 1;
     EXPECT_EQ(ReadWhole(Directory.Path + "/kivora.dat"), PregnancyFile(Expected));
+}
+
+// A settings file that was there and not read is named before the save
+// replaces it.
+TEST(CommandLineInstall, DamagedSettingsAreNamedBeforeTheyAreReplaced) {
+    CommandDirectory Directory({{"kivora.dat", PregnancyFile(WorkedExampleProfile())}, {"Kivora.DEF", "x\r\n"}});
+    CommandResult Result = RunCommand(Directory.Path, {"install", "--top-margin", "9", "--date", "1991-03-04"});
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Err, "kivora: " + Directory.Path +
+                              "/Kivora.DEF was not read (damaged): the defaults were used; the next save of the "
+                              "settings replaces it\n");
+    EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), SettingsLines({"1", "9", "", "", "A:", "31", "112", "", "3"}));
+}
+
+// KIVORA_DIR: the directory of both files for every command, made (for the
+// user alone) where it is missing; -C wins over it.
+TEST(CommandLineDirectory, KivoraDirIsMadeUsedAndBeatenByC) {
+    CommandDirectory Started, Named({{"kivora.dat", PregnancyFile(WorkedExampleProfile())}});
+    const std::string Home = Started.Path + "/share/kivora";
+    const Environment WithHome = {{"CUPS_SERVER", "/nonexistent/cups.sock"}, {"KIVORA_DIR", Home}};
+    CommandResult Made =
+        RunCommand(Started.Path, {"install", "--lmp", "1991-01-02", "--date", "1991-03-04"}, "", KIVORA_BINARY, WithHome);
+    ASSERT_EQ(Made.Status, 0) << Made.Err;
+    struct stat Status;
+    ASSERT_EQ(stat(Home.c_str(), &Status), 0);
+    EXPECT_EQ(Status.st_mode & 07777, 0700u);
+    EXPECT_EQ(std::filesystem::exists(Home + "/kivora.dat"), true);
+    EXPECT_EQ(std::filesystem::exists(Home + "/Kivora.DEF"), true);
+    EXPECT_EQ(Started.Entries(), std::vector<std::string>{"share"});
+    // Used from anywhere: the report of the profile just made.
+    CommandResult Used = RunCommand(Named.Path, {"report", "--date", "1991-03-04"}, "", KIVORA_BINARY, WithHome);
+    EXPECT_EQ(Used.Status, 0) << Used.Err;
+    EXPECT_NE(Used.Out.find("sixth day of Week 8"), std::string::npos) << Used.Out;
+    // -C names another directory, which wins: the profile there (worked example) is reported.
+    CommandResult Beaten =
+        RunCommand(Started.Path, {"-C", Named.Path, "report", "--date", "1991-03-04"}, "", KIVORA_BINARY, WithHome);
+    EXPECT_EQ(Beaten.Status, 0) << Beaten.Err;
+    EXPECT_NE(Beaten.Out.find("seventh day of Week 8"), std::string::npos) << Beaten.Out;
+    // A KIVORA_DIR that cannot be made is named, with the reason.
+    const Environment Impossible = {{"KIVORA_DIR", Named.Path + "/kivora.dat/sub"}};
+    CommandResult Refused = RunCommand(Started.Path, {"report"}, "", KIVORA_BINARY, Impossible);
+    EXPECT_EQ(Refused.Status, 2);
+    EXPECT_EQ(Refused.Err, "kivora: cannot use the directory " + Named.Path +
+                               "/kivora.dat/sub (KIVORA_DIR): Not a directory\n");
 }
 
 struct UnusableCase {
@@ -718,7 +779,7 @@ const WhenCase WhenCases[] = {
      "12+5, the sixth day of Week 12: 2026-05-12, Tuesday, May 12, 2026\n"
      "0+0, the first day of Week 0: 2026-02-12, Thursday, February 12, 2026\n",
      ""},
-    {"TodayBeforeTheStart", {"13+0"}, "2026-02-25", 3, "", "cannot determine when the pregnancy began"},
+    {"TodayBeforeTheStart", {"13+0"}, "2026-02-25", 3, "", "kivora: 2026-02-25 lies before the pregnancy began (2026-02-26, "},
     {"NotAWeekAndDay", {"13+7"}, "2026-05-01", 64, "", "kivora: when 13+7: is not a week of pregnancy"},
     {"NotAWeek", {"13w"}, "2026-05-01", 64, "", "kivora: when 13w: is not a week of pregnancy"},
 };

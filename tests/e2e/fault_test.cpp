@@ -119,7 +119,8 @@ static void ExpectRunTimeError(TerminalSession& Session, const std::string& File
     std::vector<std::string> Lines = ErrorLines(Session);
     ASSERT_EQ(Lines.size(), 1u) << Session.ErrorOutput;
     EXPECT_EQ(Lines[0].rfind("kivora: run-time error: cannot ", 0), 0u) << Lines[0];
-    EXPECT_NE(Lines[0].find(" " + FileName + ": "), std::string::npos) << Lines[0];
+    // The file by its full path.
+    EXPECT_NE(Lines[0].find(" " + Session.Directory + "/" + FileName + ": "), std::string::npos) << Lines[0];
     EXPECT_EQ(Session.Output.find(Farewell), std::string::npos) << "no orderly shutdown after a run-time error";
     ExpectTerminalRestored(Session);
 }

@@ -123,6 +123,7 @@ struct HostileCase {
     bool OthersFiles = false;
     std::vector<std::string> Removed;                 // entries of the program's directory that must go
     std::function<void(const Places&)> Check;         // what else must hold afterwards
+    mode_t Umask = 022;                               // the program's
 
     HostileCase(const char* Name, std::function<void(const Places&)> Plant, std::string StartError,
                 std::map<std::string, std::string> SavedIn = {}, std::map<std::string, std::string> SavedOutside = {},
@@ -143,6 +144,10 @@ HostileCase Removing(HostileCase Case, std::vector<std::string> Removed) {
 }
 HostileCase Checking(HostileCase Case, std::function<void(const Places&)> Check) {
     Case.Check = std::move(Check);
+    return Case;
+}
+HostileCase UnderUmask(HostileCase Case, mode_t Umask) {
+    Case.Umask = Umask;
     return Case;
 }
 
@@ -192,8 +197,29 @@ void Leftover(const std::string& Path, int Minutes) {
     utimensat(AT_FDCWD, Path.c_str(), Times, AT_SYMLINK_NOFOLLOW);
 }
 
-const std::string CannotCreate = "kivora: run-time error: cannot create kivora.dat: ";
-const std::string CannotOpen = "kivora: run-time error: cannot open kivora.dat: ";
+// "{dir}" stands for the program's directory: every message names the full path.
+const std::string CannotCreate = "kivora: run-time error: cannot create {dir}/kivora.dat: ";
+const std::string CannotOpen = "kivora: run-time error: cannot open {dir}/kivora.dat: ";
+
+std::string InDirectory(std::string Text, const std::string& Directory) {
+    for (std::size_t At; (At = Text.find("{dir}")) != std::string::npos;) Text.replace(At, 5, Directory);
+    return Text;
+}
+
+mode_t ModeOf(const std::string& Path) {
+    struct stat Status;
+    return stat(Path.c_str(), &Status) == 0 ? Status.st_mode & 07777 : 0;
+}
+
+uid_t OwnerOf(const std::string& Path) {
+    struct stat Status;
+    return stat(Path.c_str(), &Status) == 0 ? Status.st_uid : static_cast<uid_t>(-1);
+}
+
+// Both files new, as the installation saves them.
+std::map<std::string, std::string> NewFilesSaved() {
+    return {{"kivora.dat", PregnancyFile(ProfileFields{})}, {"Kivora.DEF", DefaultSettingsFile()}};
+}
 
 std::vector<HostileCase> HostileCases() {
     return {
@@ -330,6 +356,62 @@ std::vector<HostileCase> HostileCases() {
                   },
                   "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", DefaultSettingsFile()}}},
                  {"kivora.dat.tmp-Stale123", "Kivora.DEF.tmp-Stale456"}),
+        // New files are the user's alone, whatever the umask.
+        UnderUmask(Checking({"NewFilesUmask022", [](const Places&) {}, "", NewFilesSaved()},
+                            [](const Places& P) {
+                                EXPECT_EQ(ModeOf(In(P, "kivora.dat")), 0600u);
+                                EXPECT_EQ(ModeOf(In(P, "Kivora.DEF")), 0600u);
+                            }),
+                   022),
+        UnderUmask(Checking({"NewFilesUmask077", [](const Places&) {}, "", NewFilesSaved()},
+                            [](const Places& P) {
+                                EXPECT_EQ(ModeOf(In(P, "kivora.dat")), 0600u);
+                                EXPECT_EQ(ModeOf(In(P, "Kivora.DEF")), 0600u);
+                            }),
+                   077),
+        // A directory's default ACL decides, as for any new file there.
+        Checking({"NewFilesUnderDefaultAcl",
+                  [](const Places& P) {
+                      std::string Command = "setfacl -d -m u::rw,u:1234:r,g::-,o::- '" + P.In + "'";
+                      ASSERT_EQ(std::system(Command.c_str()), 0);
+                  },
+                  "", NewFilesSaved()},
+                 [](const Places& P) {
+                     for (const char* Name : {"kivora.dat", "Kivora.DEF"}) {
+                         EXPECT_EQ(AccessList(In(P, Name)), "user::rw-\nuser:1234:r--\ngroup::---\nmask::r--\nother::---\n\n")
+                             << Name;
+                     }
+                 }),
+        // The owner let a second user in through an ACL entry, in a directory
+        // where a rename would work: the file stays hers.
+        AsOthersFiles(Checking({"DataGrantedToSecondUser",
+                                [](const Places& P) {
+                                    Write(In(P, "kivora.dat"), UnresolvedProfile());
+                                    chmod(In(P, "kivora.dat").c_str(), 0600);
+                                    std::string Command = "setfacl -m u:65534:rw '" + In(P, "kivora.dat") + "'";
+                                    ASSERT_EQ(std::system(Command.c_str()), 0);
+                                    Write(In(P, "Kivora.DEF"), SavedSettings());
+                                    chmod(In(P, "Kivora.DEF").c_str(), 0660);
+                                    chown(In(P, "Kivora.DEF").c_str(), 0, Nobody);  // granted through the group
+                                    chmod(P.In.c_str(), 0777);
+                                },
+                                "", {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", SavedSettings()}}, {}, true},
+                               [](const Places& P) {
+                                   EXPECT_EQ(OwnerOf(In(P, "kivora.dat")), 0u);
+                                   EXPECT_EQ(OwnerOf(In(P, "Kivora.DEF")), 0u);
+                                   EXPECT_EQ(AccessList(In(P, "kivora.dat")),
+                                             "user::rw-\nuser:nobody:rw-\ngroup::---\nmask::rw-\nother::---\n\n");
+                               })),
+        // Another user's link in a sticky directory others may write (as
+        // /tmp is) is not followed, even by root: its target stays untouched.
+        {"DataForeignLinkInStickyDirectory",
+         [](const Places& P) {
+             Write(Out(P, "profile"), ResolvedProfile());
+             symlink(Out(P, "profile").c_str(), In(P, "kivora.dat").c_str());
+             lchown(In(P, "kivora.dat").c_str(), Nobody, Nobody);
+             chmod(P.In.c_str(), 01777);
+         },
+         CannotOpen + "a symbolic link owned by another user in a directory others may write; not followed"},
     };
 }
 
@@ -384,12 +466,17 @@ TEST_P(HostileFiles, NeverHangsAndTouchesOnlyItsFiles) {
         OutsideBefore = TakeSnapshot(Outside);
     };
     TerminalSession Session;
-    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
+    mode_t Mask = umask(Case.Umask);  // the program inherits it
+    bool Started = StartProgram(Session, Options);
+    umask(Mask);
+    ASSERT_TRUE(Started) << Session.Failure;
+    // Settings saved nowhere are said to be unsaved after the installation.
+    const bool SettingsSaved = Case.SavedIn.count("Kivora.DEF") || Case.SavedOutside.count("settings");
 
     if (!Case.StartError.empty()) {
         ASSERT_TRUE(WaitForExit(Session, BoundMilliseconds)) << "hangs at start-up" << ScreenDump(Session);
         EXPECT_EQ(ExitCode(Session), 2) << DescribeEnding(Session);
-        EXPECT_EQ(ErrorLines(Session), std::vector<std::string>{Case.StartError});
+        EXPECT_EQ(ErrorLines(Session), std::vector<std::string>{InDirectory(Case.StartError, Session.Directory)});
     } else {
         ASSERT_TRUE(WaitUntil(Session, MenuShown, BoundMilliseconds)) << "hangs at start-up" << ScreenDump(Session);
         TypeText(Session, "I");
@@ -407,6 +494,16 @@ TEST_P(HostileFiles, NeverHangsAndTouchesOnlyItsFiles) {
                               BoundMilliseconds))
             << "hangs saving" << ScreenDump(Session);
         PressEnter(Session);
+        if (!SettingsSaved) {
+            ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "Settings Not Saved"); },
+                                  BoundMilliseconds))
+                << ScreenDump(Session);
+            EXPECT_TRUE(ScreenShows(Session, "The settings could not be saved:")) << ScreenDump(Session);
+            if (Case.Name == std::string("SettingsReadOnly")) {
+                EXPECT_TRUE(ScreenShows(Session, "Kivora.DEF: Permission denied")) << ScreenDump(Session);
+            }
+            PressEnter(Session);
+        }
         ASSERT_TRUE(WaitUntil(Session, MenuShown, BoundMilliseconds)) << ScreenDump(Session);
         SendSignal(Session, SIGTERM);
         ASSERT_TRUE(WaitForExit(Session, BoundMilliseconds)) << "SIGTERM did not end it" << ScreenDump(Session);
@@ -501,3 +598,54 @@ TEST(HostileFilesTwoPrograms, SavingAtOnceLeavesOneWholeSave) {
         EXPECT_EQ(Session->ErrorOutput, "");
     }
 }
+
+// ---------------------------------------------------------------------------
+// A settings file that was there and could not be taken (damaged here: a
+// letter for the margin) is named on standard error at exit, once the
+// terminal is the shell's again: with the installation, it has been replaced.
+
+namespace {
+struct DamagedCase {
+    const char* Name;
+    bool Install;
+    const char* Ending;  // of the line after the file's path
+};
+void PrintTo(const DamagedCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const DamagedCase DamagedCases[] = {
+    {"LeftAsItIs", false, " was not read (damaged): the defaults were used; the next save of the settings replaces it\n"},
+    {"ReplacedByTheInstallation", true, " was not read (damaged): the defaults were used, and the file was replaced\n"},
+};
+
+class DamagedSettings : public testing::TestWithParam<DamagedCase> {};
+}  // namespace
+
+TEST_P(DamagedSettings, AreNamedAtExit) {
+    const DamagedCase& Case = GetParam();
+    const std::string Damaged = "x\r\n3\r\n\r\n\r\nA:\r\n31\r\n112\r\n\r\n3\r\n";
+    TerminalOptions Options;
+    Options.Date = WorkedExampleDate;
+    Options.Files = {{"kivora.dat", ResolvedProfile()}, {"Kivora.DEF", Damaged}};
+    TerminalSession Session;
+    ASSERT_TRUE(StartProgram(Session, Options)) << Session.Failure;
+    ASSERT_TRUE(WaitUntil(Session, MenuShown, BoundMilliseconds)) << ScreenDump(Session);
+    if (Case.Install) {
+        TypeText(Session, "I");
+        ASSERT_TRUE(Shows(Session, "[ Installation: Your Name ]")) << ScreenDump(Session);
+        PressEscape(Session);
+        ASSERT_TRUE(Shows(Session, "Installation Completed")) << ScreenDump(Session);
+        PressEnter(Session);
+        ASSERT_TRUE(WaitUntil(Session, MenuShown, BoundMilliseconds)) << ScreenDump(Session);
+    }
+    // Nothing is said while the program runs.
+    EXPECT_EQ(Session.ErrorOutput, "");
+    TypeText(Session, "E");
+    ASSERT_TRUE(WaitForExit(Session, BoundMilliseconds)) << ScreenDump(Session);
+    EXPECT_EQ(ExitCode(Session), 0) << DescribeEnding(Session);
+    EXPECT_EQ(Session.ErrorOutput, "kivora: " + Session.Directory + "/Kivora.DEF" + Case.Ending);
+    std::string Settings;
+    ASSERT_TRUE(ReadFileBytes(Session, "Kivora.DEF", Settings));
+    EXPECT_EQ(Settings, Case.Install ? DefaultSettingsFile() : Damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, testing::ValuesIn(DamagedCases), NamedAfterCase());

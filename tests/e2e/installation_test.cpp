@@ -3,7 +3,7 @@
 // profile file compared byte for byte (and the colour screen's samples read
 // back as the terminal's colours), the suspicious cycle length, dates
 // that disagree, a two-digit year after 2029 that still gives a report, and
-// pastes and mouse reports arriving in the name field. The files are read
+// pastes, mouse reports and control keys arriving in the name field. The files are read
 // back from the program's directory afterwards.
 #include <algorithm>
 #include <initializer_list>
@@ -321,6 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Inside a paste the bytes of Down, F1 and Enter are text: the Esc goes, the rest stays.
         NameFieldInput{"PasteWithKeySequences", "\033[200~Ann\033[B\033OP\033OM\033[201~", Padded("Ann[BOPOM", 30), 1},
         NameFieldInput{"X10MouseReport", "abcd\033[M !!\033[M#!!e", Padded("abcde", 30), 0},
+        // Control keys the editor has no use for (Ctrl-Z, Ctrl-K, Ctrl-O): a beep
+        // each, and nothing stored that a raw printer would take as a code.
+        NameFieldInput{"TypedControlKeys", "Ann\x1a" "B\x0b\x0f", Padded("AnnBr", 30), 3},
         NameFieldInput{"SgrAndUrxvtMouseReports", "ab\033[<0;21;8M\033[<0;21;8m\033[32;21;8Mc", Padded("abcar", 30),
                        0}),
     NamedAfterCase());

@@ -264,6 +264,7 @@ static std::string FindFakeTimeLibrary() {
     unsetenv("ESCDELAY");  // the program's own escape delay, which the Esc handling here expects
     unsetenv("TERMINFO");
     unsetenv("TERMCAP");
+    unsetenv("KIVORA_DIR");  // the program runs in the session's directory
     if (Options.HomeIsDirectory) setenv("HOME", Directory.c_str(), 1);
     if (!Options.Date.empty()) {
         std::string Start = Options.Date.size() > 10 ? Options.Date : Options.Date + " 12:00:00";

@@ -28,7 +28,7 @@ TEST(PregnancyFile, FileThatCannotBeReadStopsStartUpAndStaysAsItIs) {
             FileCalls.ReadAt = FailingRead;
             LoadPregnancyRecord();
         },
-        testing::ExitedWithCode(RunTimeErrorExitCode), "cannot read kivora.dat: Input/output error");
+        testing::ExitedWithCode(RunTimeErrorExitCode), "cannot read .*/kivora.dat: Input/output error");
     EXPECT_EQ(ReadFileBytes(PregnancyFileName), Image);
 }
 

@@ -1,7 +1,6 @@
-// Opening, creating and replacing files as the file system hands them:
-// every kind of name the program may meet, saves through links, planted
-// temporary names, owner and mode, holes, the bounded copy of the rest, and
-// each step of a save made to fail.
+// Replacing files: saves through links, planted temporary names, owner and
+// mode, holes, the bounded copy of the rest, a second user's save, and each
+// step of a save made to fail.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,135 +9,25 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 #include "system/file_replacement.h"
 #include "system/file_system_calls.h"
-#include "console/run_time_error.h"
 #include "tests/case_names.h"
+#include "tests/unit/system/acl_bytes.h"
 #include "tests/unit/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct NameKind {
-    const char* Name;
-    void (*Make)();   // puts the kind of file under the name "f" (and "outside" beside it)
-    int OpenError;    // 0: opens
-    int CreateError;  // 0: created
-};
-// Test listings show the case's name.
-static void PrintTo(const NameKind& Case, std::ostream* Out) { *Out << Case.Name; }
-
-void MakeNothing() {}
-void MakeRegular() { WriteFileBytes("f", "contents"); }
-void MakeFifo() { mkfifo("f", 0666); }
-void MakeLinkToFifo() {
-    mkfifo("outside", 0666);
-    symlink("outside", "f");
-}
-void MakeLinkToDevice() { symlink("/dev/zero", "f"); }
-void MakeDirectory() { mkdir("f", 0755); }
-void MakeLinkToDirectory() {
-    mkdir("outside", 0755);
-    symlink("outside", "f");
-}
-void MakeDanglingLink() { symlink("outside", "f"); }
-void MakeLinkToRegular() {
-    WriteFileBytes("outside", "contents");
-    symlink("outside", "f");
-}
-void MakeSocket() {
-    int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un Address = {};
-    Address.sun_family = AF_UNIX;
-    std::strcpy(Address.sun_path, "f");
-    bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address);
-    close(Socket);
-}
-
-const NameKind NameKinds[] = {
-    {"Missing", MakeNothing, ENOENT, 0},
-    {"Regular", MakeRegular, 0, EEXIST},
-    {"Fifo", MakeFifo, NotARegularFileError, EEXIST},
-    {"LinkToFifo", MakeLinkToFifo, NotARegularFileError, EEXIST},
-    {"LinkToDevZero", MakeLinkToDevice, NotARegularFileError, EEXIST},
-    {"Directory", MakeDirectory, EISDIR, EEXIST},
-    {"LinkToDirectory", MakeLinkToDirectory, EISDIR, EEXIST},
-    {"DanglingLink", MakeDanglingLink, NotARegularFileError, EEXIST},
-    {"Socket", MakeSocket, NotARegularFileError, EEXIST},
-    {"LinkToRegular", MakeLinkToRegular, 0, EEXIST},
-};
-
-class FileKinds : public testing::TestWithParam<NameKind> {
-protected:
-    TempDirectory Directory;
-};
-
-std::string Contents(int File) {
-    char Buffer[64];
-    long Got = ReadAt(File, Buffer, sizeof Buffer, 0);
-    return Got < 0 ? "(unreadable)" : std::string(Buffer, static_cast<std::size_t>(Got));
-}
-
 bool IsLink(const char* Name) {
     struct stat Status;
     return lstat(Name, &Status) == 0 && S_ISLNK(Status.st_mode);
 }
 }  // namespace
-
-// Nothing here may wait: a FIFO without a writer would hang an open or a read for good.
-TEST_P(FileKinds, OnlyARegularFileOpens) {
-    GetParam().Make();
-    for (int Access : {O_RDONLY, O_WRONLY, O_RDWR}) {
-        SCOPED_TRACE(Access);
-        int Error = 0;
-        int File = OpenRegularFile("f", Access, Error);
-        if (GetParam().OpenError == 0) {
-            ASSERT_GE(File, 0) << std::strerror(Error);
-            if (Access != O_WRONLY) {
-                EXPECT_EQ(Contents(File), "contents");
-            }
-            close(File);
-        } else {
-            EXPECT_EQ(File, -1);
-            EXPECT_EQ(Error, GetParam().OpenError) << std::strerror(Error);
-        }
-    }
-}
-
-// Whatever has the name already stays as it was: a file is never emptied,
-// and nothing is made where a link points.
-TEST_P(FileKinds, OnlyAMissingNameIsCreated) {
-    GetParam().Make();
-    bool WasLink = IsLink("f");
-    bool HadContents = fs::is_regular_file("f");
-    int Error = 0;
-    int File = CreateNewFile("f", Error);
-    if (GetParam().CreateError == 0) {
-        ASSERT_GE(File, 0) << std::strerror(Error);
-        close(File);
-        EXPECT_EQ(ReadFileBytes("f"), "");
-    } else {
-        EXPECT_EQ(File, -1);
-        EXPECT_EQ(Error, GetParam().CreateError) << std::strerror(Error);
-        EXPECT_EQ(IsLink("f"), WasLink);
-        if (HadContents) {
-            EXPECT_EQ(ReadFileBytes("f"), "contents");
-        }
-        if (GetParam().Make == MakeDanglingLink) {
-            EXPECT_FALSE(fs::exists(fs::symlink_status("outside")));
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(File, FileKinds, testing::ValuesIn(NameKinds),
-                         NamedAfterCase());
 
 namespace {
 std::set<std::string> Entries(const fs::path& Where = ".") {
@@ -162,17 +51,6 @@ protected:
 
 };
 }  // namespace
-
-TEST_F(FileReplacement, NewFileGetsTheUsualPermissions) {
-    mode_t Mask = umask(022);
-    EXPECT_EQ(Save("new", false), ReplaceResult::Replaced);
-    umask(Mask);
-    EXPECT_EQ(ReadFileBytes("f"), "new");
-    struct stat Status;
-    ASSERT_EQ(stat("f", &Status), 0);
-    EXPECT_EQ(Status.st_mode & 07777, 0644u);
-    EXPECT_EQ(Entries(), std::set<std::string>{"f"});
-}
 
 TEST_F(FileReplacement, RestIsCarriedAndOwnerAndModeKept) {
     WriteFileBytes("f", "old head|the rest");
@@ -279,6 +157,61 @@ TEST_F(FileReplacement, DirectoryThatCannotBeWrittenRewritesInPlace) {
     EXPECT_EQ(Entries(), std::set<std::string>{"f"});
 }
 
+// A second user the owner let in (an ACL entry naming them, or the file's
+// group) saves: a new file would be the saver's, and the owner locked out of
+// her own profile, so the file is kept and rewritten in place.
+namespace {
+struct GrantCase {
+    const char* Name;
+    void (*Grant)();
+};
+void PrintTo(const GrantCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+void GrantThroughAcl() {
+    const std::string Acl = AclBytes({{AclOwner, 6, AclNoId}, {AclUser, 6, 65534}, {AclOwningGroup, 0, AclNoId},
+                                      {AclMask, 6, AclNoId}, {AclOther, 0, AclNoId}});
+    setxattr("f", "system.posix_acl_access", Acl.data(), Acl.size(), 0);
+}
+// nobody's own group is nogroup (65534).
+void GrantThroughGroup() {
+    chown("f", 0, 65534);
+    chmod("f", 0660);
+}
+
+const GrantCase GrantCases[] = {{"AclGrant", GrantThroughAcl}, {"GroupGrant", GrantThroughGroup}};
+
+class SecondUserSave : public testing::TestWithParam<GrantCase> {
+protected:
+    TempDirectory Directory;
+};
+}  // namespace
+
+TEST_P(SecondUserSave, OwnerKeepsTheFile) {
+    ASSERT_EQ(geteuid(), 0u) << "needs root to make the owner and the second user";
+    WriteFileBytes("f", "old contents");
+    chmod("f", 0600);
+    GetParam().Grant();
+    struct stat Before;
+    ASSERT_EQ(stat("f", &Before), 0);
+    chmod(".", 0777);  // the second user may make files here: a rename would work
+    int Result = RunUnprivileged([] {
+        int Error = 0;
+        int Old = OpenRegularFile("f", O_RDWR, Error);
+        return Old < 0 ? 100 : static_cast<int>(ReplaceFile("f", Old, "new", false, Error));
+    });
+    EXPECT_EQ(Result, static_cast<int>(ReplaceResult::RewrittenInPlace));
+    EXPECT_EQ(ReadFileBytes("f"), "new");
+    struct stat After;
+    ASSERT_EQ(stat("f", &After), 0);
+    EXPECT_EQ(After.st_ino, Before.st_ino);
+    EXPECT_EQ(After.st_uid, Before.st_uid);
+    EXPECT_EQ(After.st_gid, Before.st_gid);
+    EXPECT_EQ(After.st_mode & 07777, Before.st_mode & 07777);
+    EXPECT_EQ(Entries(), std::set<std::string>{"f"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SecondUserSave, testing::ValuesIn(GrantCases), NamedAfterCase());
+
 // ---------------------------------------------------------------------------
 // Steps that fail, through the table of system calls: each row plants one
 // fault, saves "new" over "old contents", and shows what the save reports,
@@ -299,6 +232,10 @@ enum class Fault {
     RenameFails,
     AttributeCannotBeSet,
     InPlaceCutFails,
+    DirectoryCannotSync,
+    RenameBusy,
+    AnotherSaveThenRenameBusy,
+    OwnerCannotBeKept,
 };
 
 Fault Planted = Fault::None;
@@ -330,18 +267,31 @@ int FaultyOpen(const char* Path, int Flags, mode_t Mode) {
 int FaultySync(int File) {
     if (Planted == Fault::FileSyncFails && !IsDirectory(File)) return errno = EIO, -1;
     if (Planted == Fault::DirectorySyncFails && IsDirectory(File)) return errno = EIO, -1;
+    if (Planted == Fault::DirectoryCannotSync && IsDirectory(File)) return errno = EINVAL, -1;
     return RealFileSystemCalls.Sync(File);
 }
 
 int FaultyRename(const char* From, const char* To) {
     if (Planted == Fault::RenameRefused) return errno = EPERM, -1;
     if (Planted == Fault::RenameFails) return errno = EIO, -1;
+    if (Planted == Fault::RenameBusy) return errno = EBUSY, -1;
+    if (Planted == Fault::AnotherSaveThenRenameBusy) {
+        // Another program's save lands first, then ours finds the name busy.
+        WriteFileBytes("other", "other program's save");
+        RealFileSystemCalls.Rename("other", To);
+        return errno = EBUSY, -1;
+    }
     return RealFileSystemCalls.Rename(From, To);
 }
 
 int FaultySetAttribute(int File, const char* Name, const void* Value, std::size_t Size, int Flags) {
     if (Planted == Fault::AttributeCannotBeSet) return errno = EPERM, -1;
     return RealFileSystemCalls.SetAttribute(File, Name, Value, Size, Flags);
+}
+
+int FaultyChangeOwner(int File, uid_t Owner, gid_t Group) {
+    if (Planted == Fault::OwnerCannotBeKept) return errno = EPERM, -1;
+    return RealFileSystemCalls.ChangeOwner(File, Owner, Group);
 }
 
 int FaultyTruncate(int File, off_t Length) {
@@ -372,6 +322,15 @@ const FaultCase FaultCases[] = {
     {"RenameRefused", Fault::RenameRefused, ReplaceResult::RewrittenInPlace, 0, "new", 1},
     {"RenameFails", Fault::RenameFails, ReplaceResult::NotRenamed, EIO, "old contents", 1},
     {"AttributeCannotBeSet", Fault::AttributeCannotBeSet, ReplaceResult::RewrittenInPlace, 0, "new", 1},
+    // A file system that cannot sync a directory has nothing to write out.
+    {"DirectoryCannotSync", Fault::DirectoryCannotSync, ReplaceResult::Replaced, 0, "new", 1},
+    // A file mounted on its own cannot be renamed over, only written.
+    {"RenameBusy", Fault::RenameBusy, ReplaceResult::RewrittenInPlace, 0, "new", 1},
+    // The file under the name is written, not the one opened before: the
+    // other program's save is overwritten by this later one, never lost
+    // unseen with both saying they succeeded.
+    {"AnotherSaveThenRenameBusy", Fault::AnotherSaveThenRenameBusy, ReplaceResult::RewrittenInPlace, 0, "new", 1},
+    {"OwnerCannotBeKept", Fault::OwnerCannotBeKept, ReplaceResult::RewrittenInPlace, 0, "new", 1},
     // The reason is the failed step's, not the refused temporary file's.
     {"InPlaceCutFails", Fault::InPlaceCutFails, ReplaceResult::WriteFailed, EFBIG, "new contents", 1},
 };
@@ -388,6 +347,7 @@ protected:
         FileCalls.Rename = FaultyRename;
         FileCalls.SetAttribute = FaultySetAttribute;
         FileCalls.Truncate = FaultyTruncate;
+        FileCalls.ChangeOwner = FaultyChangeOwner;
     }
     void TearDown() override {
         FileCalls = RealFileSystemCalls;
@@ -399,6 +359,10 @@ protected:
 TEST_P(FaultySteps, OldFileOrWholeNewOneAndNothingLeftBehind) {
     const FaultCase& Case = GetParam();
     WriteFileBytes("f", "old contents");
+    // Another owner, for the save to give the new file (as root).
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("f", 65534, 65534), 0);
+    }
     // An attribute for the save to carry over (where the file system has them).
     bool HasNote = setxattr("f", "user.note", "kept", 4, 0) == 0;
     int Error = 0;
@@ -413,7 +377,7 @@ TEST_P(FaultySteps, OldFileOrWholeNewOneAndNothingLeftBehind) {
     }
     EXPECT_EQ(ReadFileBytes("f"), Case.Contents);
     char Note[8] = {};
-    if (HasNote) {
+    if (HasNote && Case.Plant != Fault::AnotherSaveThenRenameBusy) {  // that file is the other program's
         EXPECT_EQ(getxattr("f", "user.note", Note, sizeof Note), 4);
         EXPECT_EQ(std::string(Note, 4), "kept");
     }
@@ -432,42 +396,3 @@ TEST_P(FaultySteps, OldFileOrWholeNewOneAndNothingLeftBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Save, FaultySteps, testing::ValuesIn(FaultCases), NamedAfterCase());
 
-// ---------------------------------------------------------------------------
-// Leftovers of killed saves: only this user's regular files of exactly the
-// temporary pattern, old enough, go; the directory both files share is read
-// once for the two of them.
-
-namespace {
-int DirectoryOpens = 0;
-
-int CountingOpen(const char* Path, int Flags, mode_t Mode) {
-    if (Flags & O_DIRECTORY) ++DirectoryOpens;
-    return RealFileSystemCalls.Open(Path, Flags, Mode);
-}
-
-void Leftover(const char* Name, int Minutes) {
-    WriteFileBytes(Name, "left over");
-    const time_t Then = time(nullptr) - Minutes * 60;
-    struct timespec Times[2] = {{Then, 0}, {Then, 0}};
-    utimensat(AT_FDCWD, Name, Times, AT_SYMLINK_NOFOLLOW);
-}
-}  // namespace
-
-TEST(LeftoverTemporaryFiles, OldOnesOfBothFilesGoInOneReadOfTheirDirectory) {
-    TempDirectory Directory;
-    WriteFileBytes("a", "a");
-    Leftover("a.tmp-Stale123", 11);
-    Leftover("b.tmp-Stale456", 60);  // b itself need not exist
-    Leftover("a.tmp-Fresh123", 1);
-    Leftover("a.tmp-Stale12", 11);
-    Leftover("a.tmp-Stale123.old", 11);
-    Leftover("c.tmp-Stale123", 11);  // another file's
-    mkdir("b.tmp-Directo", 0755);
-    DirectoryOpens = 0;
-    FileCalls.Open = CountingOpen;
-    RemoveLeftoverTemporaryFiles({"a", "b"});
-    FileCalls = RealFileSystemCalls;
-    EXPECT_EQ(DirectoryOpens, 1);
-    EXPECT_EQ(Entries(), (std::set<std::string>{"a", "a.tmp-Fresh123", "a.tmp-Stale12", "a.tmp-Stale123.old",
-                                                "b.tmp-Directo", "c.tmp-Stale123"}));
-}

@@ -94,7 +94,9 @@ TEST(Utf8Text, EncodesEveryCharacterOfTheTableBackToItsBytes) {
         SCOPED_TRACE(Case.Name);
         std::string Text = "<";
         EXPECT_TRUE(AppendUtf8(Text, Case.Point));
-        EXPECT_EQ(Text, "<" + Case.Bytes.substr(0, Case.Length));
+        std::string Expected = "<";
+        Expected.append(Case.Bytes, 0, Case.Length);
+        EXPECT_EQ(Text, Expected);
     }
 }
 

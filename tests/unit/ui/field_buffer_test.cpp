@@ -76,7 +76,10 @@ TEST(FieldBufferTest, KeyScripts) {
         {"space is an empty cell", "xxxx", 4, {'a', ' ', 'b'}, "a_bx", 4, -1, 0},
         {"insert pushes the rest right", "abc", 5, {Ins, 'X'}, "Xabc_", 2, -1, 0},
         {"insert loses the last cell", "abcde", 5, {Ins, 'X', Right, Ins, 'Y'}, "XaYcd", 4, -1, 0},
-        {"high bytes and control bytes are typed", "", 4, {200, 7, 255}, "\xC8\x07\xFF_", 4, -1, 0},
+        {"high bytes are typed", "", 4, {200, 255}, "\xC8\xFF__", 3, -1, 0},
+        // Ctrl-G, Ctrl-K, Ctrl-O, Ctrl-Z, Esc's neighbours: no editing meaning, never stored.
+        {"control keys without a meaning beep and are dropped", "ab", 4, {7, 11, 15, 26, 31, 127, 'c'}, "cb__", 2,
+         -1, 6},
         {"left of the first cell beeps at the next key", "abc", 5, {Left, 'q'}, "qbc__", 2, -1, 1},
         {"right of the last cell beeps at the next key", "ab", 2, {Right, Right, 'z'}, "az", 3, 2, 1},
         {"word left", "ab cd.ef", 10, {End, ShiftTab}, "ab_cd.ef__", 7, -1, 0},

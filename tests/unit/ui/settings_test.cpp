@@ -242,7 +242,7 @@ static void SaveOnFullDisk() {
 TEST_F(SettingsTest, FullDiskStopsTheProgramAndKeepsTheOldFile) {
     WriteFileBytes("Kivora.DEF", DefaultFile);
     // The forked child inherits the working directory; files may grow to 128 bytes only.
-    EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(RunTimeErrorExitCode), "cannot write Kivora.DEF");
+    EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(RunTimeErrorExitCode), "cannot write .*/Kivora.DEF");
     EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
     EXPECT_TRUE(NoTemporaryFileLeft());
 }
@@ -256,4 +256,42 @@ TEST_F(SettingsTest, StartInterfaceServicesLoadsAllocatesAndSavesTheCursor) {
     EXPECT_EQ(CursorShape, 0x0B0C);
     ConsoleCursorShape = StartCursorShape;
     CursorShape = StartCursorShape;
+}
+
+// A file that was there and not taken is named, with what became of it; one
+// that could not be saved says why, by its full path.
+TEST_F(SettingsTest, WhatWasNotReadOrNotSavedIsNamed) {
+    const std::string Path = std::filesystem::current_path().string() + "/Kivora.DEF";
+    struct {
+        const char* Name;
+        std::string Text;  // of Kivora.DEF; "(none)": no file
+        std::string Notice;
+    } const Cases[] = {
+        {"Sound", DefaultFile, ""},
+        {"Missing", "(none)", ""},
+        {"Damaged", "x\r\n", "kivora: " + Path + " was not read (damaged): the defaults were used"},
+        {"TooLarge", std::string(5 << 20, '\r'),
+         "kivora: " + Path + " was not read (too large for a settings file): the defaults were used"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::filesystem::remove("Kivora.DEF");
+        if (Case.Text != "(none)") WriteFileBytes("Kivora.DEF", Case.Text);
+        LoadSettings();
+        const std::string Notice = SettingsNotReadNotice();
+        EXPECT_EQ(Notice.substr(0, Case.Notice.size()), Case.Notice);
+        if (Case.Notice.empty()) {
+            EXPECT_EQ(Notice, "");
+            continue;
+        }
+        EXPECT_EQ(Notice.substr(Case.Notice.size()), "; the next save of the settings replaces it\n");
+        ASSERT_TRUE(SaveSettings());
+        EXPECT_EQ(SettingsNotReadNotice().substr(Case.Notice.size()), ", and the file was replaced\n");
+        EXPECT_EQ(ReadFileBytes("Kivora.DEF"), DefaultFile);
+    }
+    std::filesystem::remove("Kivora.DEF");
+    std::filesystem::create_directory("Kivora.DEF");
+    LoadSettings();
+    EXPECT_FALSE(SaveSettings());
+    EXPECT_EQ(SettingsNotSavedReason(), Path + ": Is a directory (it could not be read, and is kept as it is)");
 }
