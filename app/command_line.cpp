@@ -24,6 +24,7 @@
 #include "calendar/iso_date.h"
 #include "app/main_menu.h"
 #include "app/printer_command.h"
+#include "app/schedule_command.h"
 #include "app/when_command.h"
 #include "console/run_time_error.h"
 #include "profile/pregnancy_record.h"
@@ -40,8 +41,11 @@ static const char UsageHead[] =
     "Usage: kivora [-C DIR]             the full-screen program (needs a terminal)\n"
     "       kivora [-C DIR] report [--date YYYY-MM-DD]\n"
     "           the pregnancy report as text on standard output\n"
-    "       kivora [-C DIR] calendar [--date YYYY-MM-DD]\n"
-    "           the key dates as an iCalendar file on standard output\n"
+    "       kivora [-C DIR] calendar [--date YYYY-MM-DD] [--schedule ...]\n"
+    "           the key dates and the schedule of care as an iCalendar file on\n"
+    "           standard output, each item of care with a reminder (--remind)\n"
+    "       kivora [-C DIR] schedule [--date YYYY-MM-DD] [--schedule ...]\n"
+    "           the schedule of care (scans, tests, vaccines, appointments) by week\n"
     "       kivora [-C DIR] install [--date YYYY-MM-DD] [--QUESTION ANSWER]...\n"
     "           the profile and the settings set up as (I)nstall does\n"
     "       kivora [-C DIR] printer     what printing a report would do now\n"
@@ -54,6 +58,16 @@ static const char UsageHead[] =
     "                                kivora.dat and Kivora.DEF (without it, the\n"
     "                                directory KIVORA_DIR names, made if missing)\n"
     "  --date YYYY-MM-DD             take that day as today (1980 to 2099)\n"
+    "  --schedule uk|us|who|none     the schedule of care: the UK's (NICE), the US's\n"
+    "                                (ACOG, CDC) or the WHO's; none: no schedule.\n"
+    "                                Without it, from the locale's territory\n"
+    "                                (LC_ALL, LC_MESSAGES, LANG): _GB the UK, _US\n"
+    "                                the US, any other the WHO\n"
+    "  --rhesus-negative             add the anti-D (Rh immune globulin) injection\n"
+    "  --remind DAYS                 (calendar) each reminder at 9:00 DAYS days\n"
+    "                                before the item (0 to 99, 0 on the day; 1)\n"
+    "The schedule follows national guidance; the plan of your own maternity team\n"
+    "may differ.\n"
     "install's options answer the questions of (I)nstall; one left out keeps the\n"
     "stored answer, as Enter does there:\n";
 
@@ -61,9 +75,9 @@ static const char UsageTail[] =
     "\n"
     "Exit status: 0 success; 1 the terminal cannot run the full-screen program;\n"
     "2 a run-time error (a file, a directory, the printer or standard output could\n"
-    "not be read or written); 3 no usable profile (report, calendar), or dates that\n"
-    "give no pregnancy start (install); 4 a report cannot be printed now (printer);\n"
-    "64 wrong arguments; 128+n ended by signal n.\n";
+    "not be read or written); 3 no usable profile (report, calendar, schedule,\n"
+    "when), or dates that give no pregnancy start (install); 4 a report cannot be\n"
+    "printed now (printer); 64 wrong arguments; 128+n ended by signal n.\n";
 
 static const char DatingHead[] =
     "install's dating options give the date your maternity team uses instead of\n"
@@ -187,9 +201,15 @@ static int RunCommand(const CommandRequest& Request) {
     if (Request.Command == "install") return RunInstallCommand(Request.Answers);
     PregnancyRecord Record;
     if (int Status = LoadUsableProfile(Record); Status != SuccessExitCode) return Status;
-    const std::string Text = Request.Command == "report" ? TextReport(Record)
-                             : Request.Command == "when" ? WhenText(Record, Request.WhenDays)
-                                                         : PregnancyCalendar(Record, CalendarStamp());
+    std::string Text;
+    if (Request.Command == "report")
+        Text = TextReport(Record);
+    else if (Request.Command == "schedule")
+        Text = ScheduleCommandText(Record, Request.Care);
+    else if (Request.Command == "when")
+        Text = WhenText(Record, Request.WhenDays);
+    else
+        Text = PregnancyCalendar(Record, CalendarStamp(), CalendarCareOptions(Request.Care));
     std::fwrite(Text.data(), 1, Text.size(), stdout);
     return SuccessExitCode;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // The commands, as typed.
-const char* const Commands[] = {"report", "calendar", "install", "printer", "when"};
+const char* const Commands[] = {"report", "calendar", "install", "printer", "schedule", "when"};
 
 // One option. Record stores what it carries (Value is empty for a flag); on a
 // value it cannot take it returns false and says why in Problem.
@@ -34,10 +34,22 @@ const CommandOption CommandOptions[] = {
          Request.Directories.emplace_back(Value);
          return true;
      }},
-    {"--date", nullptr, true, "report calendar install when",
+    {"--date", nullptr, true, "report calendar install schedule when",
      [](CommandRequest& Request, std::string_view, std::string_view Value, std::string&) {
          Request.Date = std::string(Value);
          return true;
+     }},
+    {"--schedule", nullptr, true, "calendar schedule",
+     [](CommandRequest& Request, std::string_view, std::string_view Value, std::string& Problem) {
+         return ReadScheduleOption(Value, Request.Care, Problem);
+     }},
+    {"--rhesus-negative", nullptr, false, "calendar schedule",
+     [](CommandRequest& Request, std::string_view, std::string_view, std::string&) {
+         return Request.Care.RhesusNegative = true;
+     }},
+    {"--remind", nullptr, true, "calendar",
+     [](CommandRequest& Request, std::string_view, std::string_view Value, std::string& Problem) {
+         return ReadRemindOption(Value, Request.Care, Problem);
      }},
     // Last: a name that no row above claims may still be one of install's.
     {nullptr, nullptr, true, "install",

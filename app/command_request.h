@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/install_command.h"
+#include "app/schedule_command.h"
 
 struct CommandRequest {
     std::string Command;                   // empty: the full-screen program
@@ -17,6 +18,7 @@ struct CommandRequest {
     bool Help = false;
     bool Version = false;
     InstallAnswers Answers;                // install's options, each checked as its field would
+    ScheduleRequest Care;                  // --schedule, --rhesus-negative, --remind
     std::vector<int32_t> WhenDays;         // when's arguments, in days since the LMP-equivalent date
     std::string Problem;                   // the first usage error; empty: none
 };

@@ -24,6 +24,10 @@ _kivora() {
             COMPREPLY=($(compgen -W "$values" -- "$cur"))
             return
             ;;
+        --schedule)
+            COMPREPLY=($(compgen -W "uk us who none" -- "$cur"))
+            return
+            ;;
         --embryo-age)
             COMPREPLY=($(compgen -W "3 5 6" -- "$cur"))
             return
@@ -32,7 +36,7 @@ _kivora() {
             COMPREPLY=($(compgen -W "yes no" -- "$cur"))
             return
             ;;
-        --name | --cycle | --left-margin | --top-margin | --printer-codes | --primary-colour | \
+        --remind | --name | --cycle | --left-margin | --top-margin | --printer-codes | --primary-colour | \
             --secondary-colour | --primary-color | --secondary-color | --crl | --scan-age)
             return
             ;;
@@ -44,19 +48,21 @@ _kivora() {
         word=${COMP_WORDS[index]}
         case $word in
             --) ended=1 ;;
-            report | calendar | install | printer | when) command=$word ;;
+            report | calendar | install | printer | schedule | when) command=$word ;;
         esac
     done
 
     if [[ $cur == -* && -z $ended ]]; then
         local options=$common
         case $command in
-            report | calendar | when) options+=" --date" ;;
+            report | when) options+=" --date" ;;
+            calendar) options+=" --date --schedule --rhesus-negative --remind" ;;
+            schedule) options+=" --date --schedule --rhesus-negative" ;;
             install) options+=" --date $install_options" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "report calendar install printer when" -- "$cur"))
+        COMPREPLY=($(compgen -W "report calendar install printer schedule when" -- "$cur"))
     fi
     return 0
 }

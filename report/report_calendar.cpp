@@ -16,11 +16,15 @@
 static constexpr std::size_t LineOctets = 75;
 static constexpr int DaysPerMonthOfPregnancy = 28;
 
+static constexpr int ReminderHour = 9;
+
 struct CalendarEvent {
     DateSerial Date;
     std::string Key;  // the event's part of its UID
     std::string Summary;
     std::string Description;
+    DateSerial LastDate = 0;  // an item of care: its last day; 0 for one day
+    bool Reminder = false;
 };
 
 std::string EscapeCalendarText(std::string_view Text) {
@@ -108,8 +112,46 @@ static std::vector<CalendarEvent> PregnancyEvents(const PregnancyRecord& Record)
     return Events;
 }
 
-std::string PregnancyCalendar(const PregnancyRecord& Record, std::string_view Stamp) {
+static std::string OneLine(std::string Text) {
+    std::replace(Text.begin(), Text.end(), '\n', ' ');
+    return Text;
+}
+
+std::string ReminderTrigger(int Days) {
+    // Counted from the midnight that starts the event's first day.
+    int Hours = ReminderHour - 24 * Days;
+    if (Hours >= 0) return "PT" + std::to_string(Hours) + "H";
+    int Back = -Hours;
+    std::string Trigger = "-P";
+    if (Back >= 24) Trigger += std::to_string(Back / 24) + "D";
+    return Trigger + "T" + std::to_string(Back % 24) + "H";
+}
+
+// The items of care for this parent that have dates, after the key dates.
+// An appointment week or an item with no end is one day, its first.
+static void AddCareEvents(const PregnancyRecord& Record, const CareOptions& Options,
+                          std::vector<CalendarEvent>& Events) {
+    const CareScheduleTable* Table = FindCareSchedule(Options.Schedule);
+    if (Table == nullptr) return;
+    for (const ScheduledCare& Care : ScheduleOfCare(Record, Options)) {
+        if (!Care.InSeason || !Care.ForThisParent) continue;
+        std::string Key = std::string(Table->Option) + "-" + Care.Item->Key;
+        if (Care.Stretch > 1) {
+            Key += '-';
+            Key += std::to_string(Care.Stretch);
+        }
+        CalendarEvent Event{Care.From, Key, Care.Title, WithApostrophes(Care.Item->Text)};
+        if (Care.Item->Window == CareWindow::Days) Event.LastDate = Care.To;
+        Event.Reminder = true;
+        Events.push_back(Event);
+    }
+}
+
+std::string PregnancyCalendar(const PregnancyRecord& Record, std::string_view Stamp,
+                              const CareCalendarOptions& Options) {
     std::vector<CalendarEvent> Events = PregnancyEvents(Record);
+    AddCareEvents(Record, Options.Care, Events);
+    const CareScheduleTable* Table = FindCareSchedule(Options.Care.Schedule);
     const std::string Pregnancy = IsoDateText(RecordDate(Record.PregnancyStart), "");
     std::string Text;
     auto Property = [&Text](const std::string& Line) { Text += FoldCalendarLine(Line); };
@@ -123,15 +165,26 @@ std::string PregnancyCalendar(const PregnancyRecord& Record, std::string_view St
         Property("NAME:" + Title);
         Property("X-WR-CALNAME:" + Title);
     }
+    if (Table != nullptr)
+        Property("DESCRIPTION:" + EscapeCalendarText("Key dates and the schedule of care: " +
+                                                     std::string(Table->Label) + ". " + OneLine(Options.Chosen) + " " +
+                                                     CareGuidanceNote));
     for (const CalendarEvent& Event : Events) {
         Property("BEGIN:VEVENT");
         Property("UID:kivora-" + Pregnancy + "-" + Event.Key + "@kivora");
         Property("DTSTAMP:" + std::string(Stamp));
         Property("DTSTART;VALUE=DATE:" + IsoDateText(Event.Date, ""));
-        Property("DTEND;VALUE=DATE:" + IsoDateText(AddDays(Event.Date, 1), ""));
+        Property("DTEND;VALUE=DATE:" + IsoDateText(AddDays(Event.LastDate != 0 ? Event.LastDate : Event.Date, 1), ""));
         Property("SUMMARY:" + EscapeCalendarText(Event.Summary));
         Property("DESCRIPTION:" + EscapeCalendarText(Event.Description));
         Property("TRANSP:TRANSPARENT");
+        if (Event.Reminder) {
+            Property("BEGIN:VALARM");
+            Property("ACTION:DISPLAY");
+            Property("DESCRIPTION:" + EscapeCalendarText(Event.Summary));
+            Property("TRIGGER:" + ReminderTrigger(Options.RemindDays));
+            Property("END:VALARM");
+        }
         Property("END:VEVENT");
     }
     Property("END:VCALENDAR");

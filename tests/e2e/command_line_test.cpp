@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,12 @@ const FormCase FormCases[] = {
     {"FullScreenWithoutATerminal", {}, Profile::None, "", 1, "",
      "kivora: standard input and output are not a terminal: the full-screen program needs one "
      "(for the report as text, use kivora report)\n"},
+    {"ScheduleWithoutProfile", {"schedule", "--date", "1991-03-04"}, Profile::None, "", 3, "",
+     "kivora: no profile in /"},
+    {"UnknownSchedule", {"schedule", "--schedule", "mars"}, Profile::WorkedExample, "", 64, "",
+     "kivora: --schedule mars: give uk, us, who or none\n"},
+    {"Schedule", {"schedule", "--schedule", "who", "--date", "1991-03-04"}, Profile::WorkedExample, "", 0,
+     "Schedule of care: WHO 2016 model. Today: 8+6, 4 Mar 1991.\n", ""},
     {"ReportWithoutProfile", {"report", "--date", "1991-03-04"}, Profile::None, "", 3, "",
      "kivora: no profile in /"},
     {"ReportOfAShortProfile", {"report"}, Profile::Short, "1991-03-04", 3, "",
@@ -259,6 +266,10 @@ const CompletionCase CompletionCases[] = {
     {"WhenCommand", "kivora wh", "when"},
     {"WhenOptions", "kivora when --d", "--directory --date"},
     {"DateIsToday", "kivora calendar --date 1991", "1991-03-04"},
+    {"ScheduleCommand", "kivora sch", "schedule"},
+    {"ScheduleOptions", "kivora schedule --", "--directory --help --version --date --schedule --rhesus-negative"},
+    {"ScheduleNames", "kivora calendar --schedule ''", "uk us who none"},
+    {"RemindTakesANumber", "kivora calendar --remind ''", ""},
     {"NoOptionAfterDashDash", "kivora -- --", ""},
 };
 
@@ -846,9 +857,11 @@ TEST(CommandLineReport, NameComesOutAsUtf8AndNoControlByteGetsThrough) {
 
 // ---- the calendar, read back by python3's icalendar module ----
 
-// Prints one tab-separated line per component: the calendar's name, then each
-// event with its UID, start, end, whether both are dates, summary and
-// description. Also checks that every physical line is UTF-8 on its own.
+// Prints one tab-separated line per component: the calendar's name and
+// description, then each event with its UID, start, end, whether both are
+// dates, summary, description, and its alarms, each as its action and the
+// moment it goes off (from the midnight that starts the event). Also checks
+// that every physical line is UTF-8 on its own.
 const char CalendarReader[] = R"(import sys, datetime, icalendar
 raw = open(sys.argv[1], 'rb').read()
 for line in raw.split(b'\r\n'):
@@ -856,30 +869,40 @@ for line in raw.split(b'\r\n'):
 cal = icalendar.Calendar.from_ical(raw)
 print('NAME\t' + str(cal.get('NAME', '')))
 print('CALNAME\t' + str(cal.get('X-WR-CALNAME', '')))
+print('DESCRIPTION\t' + str(cal.get('DESCRIPTION', '')))
 for ev in cal.walk('VEVENT'):
     start, end = ev.decoded('DTSTART'), ev.decoded('DTEND')
     dates = not isinstance(start, datetime.datetime) and not isinstance(end, datetime.datetime)
     ev.decoded('DTSTAMP')
+    alarms = [str(al['ACTION']) + ' ' + (datetime.datetime.combine(start, datetime.time()) +
+                                         al.decoded('TRIGGER')).isoformat() for al in ev.walk('VALARM')]
     print('\t'.join(['EVENT', str(ev['UID']), start.isoformat(), end.isoformat(), str(dates),
-                     str(ev['SUMMARY']), str(ev['DESCRIPTION'])]))
+                     str(ev['SUMMARY']), str(ev['DESCRIPTION']), ','.join(alarms)]))
 )";
 
 struct CalendarEntry {
     std::string Uid, Start, End, AllDay, Summary, Description;
+    std::vector<std::string> Alarms;  // "DISPLAY 1991-05-06T09:00:00"
 };
 
 struct ParsedCalendar {
     std::string Raw;
     std::string Name;
     std::string CalendarName;  // X-WR-CALNAME
+    std::string Description;
     std::vector<CalendarEntry> Events;
     std::string Failure;
 };
 
-ParsedCalendar ReadCalendar(const ProfileFields& Fields, const std::string& Date) {
+// Without Options the calendar holds the key dates alone (--schedule none).
+ParsedCalendar ReadCalendar(const ProfileFields& Fields, const std::string& Date,
+                            const std::vector<std::string>& Options = {"--schedule", "none"},
+                            const Environment& Variables = NoPrintServer) {
     ParsedCalendar Calendar;
     CommandDirectory Directory(ProfileFiles(Fields));
-    CommandResult Result = RunCommand(Directory.Path, {"calendar", "--date", Date});
+    std::vector<std::string> Arguments = {"calendar", "--date", Date};
+    Arguments.insert(Arguments.end(), Options.begin(), Options.end());
+    CommandResult Result = RunCommand(Directory.Path, Arguments, "", KIVORA_BINARY, Variables);
     if (Result.Status != 0) {
         Calendar.Failure = "calendar: " + Result.Err;
         return Calendar;
@@ -901,8 +924,12 @@ ParsedCalendar ReadCalendar(const ProfileFields& Fields, const std::string& Date
         while (std::getline(Parts, Part, '\t')) Fields.push_back(Part);
         if (Fields.size() >= 2 && Fields[0] == "NAME") Calendar.Name = Fields[1];
         if (Fields.size() >= 2 && Fields[0] == "CALNAME") Calendar.CalendarName = Fields[1];
-        if (Fields.size() == 7 && Fields[0] == "EVENT")
-            Calendar.Events.push_back({Fields[1], Fields[2], Fields[3], Fields[4], Fields[5], Fields[6]});
+        if (Fields.size() >= 2 && Fields[0] == "DESCRIPTION") Calendar.Description = Fields[1];
+        if (Fields.size() >= 7 && Fields[0] == "EVENT") {
+            Calendar.Events.push_back({Fields[1], Fields[2], Fields[3], Fields[4], Fields[5], Fields[6], {}});
+            std::istringstream Alarms(Fields.size() > 7 ? Fields[7] : "");
+            for (std::string Alarm; std::getline(Alarms, Alarm, ',');) Calendar.Events.back().Alarms.push_back(Alarm);
+        }
     }
     return Calendar;
 }
@@ -997,6 +1024,192 @@ TEST(CommandLineCalendar, NameWithTheCharactersIcalendarEscapesReadsBackUnchange
         << Calendar.Raw;
     EXPECT_NE(Calendar.Raw.find("\r\nX-WR-CALNAME:Pregnancy of Ann\\, Lee\\; Bo\\\\Cy\r\n"), std::string::npos)
         << Calendar.Raw;
+}
+
+// ---- the schedule of care: kivora schedule and its calendar events ----
+
+// The worked example (start 15 January 1991, week 0 from 1 January) as a
+// first baby.
+ProfileFields FirstBabyProfile() {
+    ProfileFields Fields = WorkedExampleProfile();
+    Fields.FirstChild = 1;
+    return Fields;
+}
+
+// The day before an ISO date, at 9:00, as the reader writes alarm moments.
+std::string NineTheDayBefore(const std::string& Date) {
+    using namespace std::chrono;
+    const year_month_day Day{sys_days{year_month_day{year{std::stoi(Date.substr(0, 4))},
+                                                     month{static_cast<unsigned>(std::stoi(Date.substr(5, 2)))},
+                                                     day{static_cast<unsigned>(std::stoi(Date.substr(8, 2)))}}} -
+                             days{1}};
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%04d-%02u-%02uT09:00:00", static_cast<int>(Day.year()),
+                  static_cast<unsigned>(Day.month()), static_cast<unsigned>(Day.day()));
+    return Text;
+}
+
+const CalendarEntry* FindUid(const ParsedCalendar& Calendar, const std::string& Uid) {
+    for (const CalendarEntry& Event : Calendar.Events)
+        if (Event.Uid == Uid) return &Event;
+    return nullptr;
+}
+
+TEST(CommandLineSchedule, EveryScheduleEventHasOneAlarmAtNineTheDayBefore) {
+    for (const char* Schedule : {"uk", "us", "who"}) {
+        ParsedCalendar Calendar =
+            ReadCalendar(WorkedExampleProfile(), "1991-05-21", {"--schedule", Schedule, "--rhesus-negative"});
+        ASSERT_EQ(Calendar.Failure, "");
+        const std::string Part = "-" + std::string(Schedule) + "-";
+        int Items = 0;
+        for (const CalendarEntry& Event : Calendar.Events) {
+            if (Event.Uid.find(Part) == std::string::npos) {
+                EXPECT_TRUE(Event.Alarms.empty()) << Event.Summary;  // the key dates have none
+                continue;
+            }
+            ++Items;
+            EXPECT_EQ(Event.AllDay, "True") << Event.Summary;
+            EXPECT_EQ(Event.Alarms, std::vector<std::string>{"DISPLAY " + NineTheDayBefore(Event.Start)})
+                << Event.Summary;
+        }
+        // The key dates, then a later baby's items (two flu seasons in the UK and the US).
+        EXPECT_EQ(Calendar.Events.size() - Items, 15u) << Schedule;
+        EXPECT_EQ(Items, std::string(Schedule) == "uk" ? 15 : std::string(Schedule) == "us" ? 23 : 9) << Schedule;
+    }
+}
+
+TEST(CommandLineSchedule, EventsSpanTheirWindowsAndAnAppointmentWeekIsItsFirstDay) {
+    ParsedCalendar Calendar = ReadCalendar(FirstBabyProfile(), "1991-05-21", {"--schedule", "uk"});
+    ASSERT_EQ(Calendar.Failure, "");
+    const CalendarEntry* Scan = FindUid(Calendar, "kivora-19910115-uk-anomaly-scan@kivora");
+    ASSERT_NE(Scan, nullptr) << Calendar.Raw;
+    // 18+0 to 20+6; the end of an all-day event is the day after its last.
+    EXPECT_EQ(Scan->Start, "1991-05-07");
+    EXPECT_EQ(Scan->End, "1991-05-28");
+    EXPECT_EQ(Scan->Summary, "Anomaly scan");
+    EXPECT_EQ(Scan->Alarms, std::vector<std::string>{"DISPLAY 1991-05-06T09:00:00"});
+    const CalendarEntry* Appointment = FindUid(Calendar, "kivora-19910115-uk-appointment-25@kivora");
+    ASSERT_NE(Appointment, nullptr);
+    EXPECT_EQ(Appointment->Start, "1991-06-25");
+    EXPECT_EQ(Appointment->End, "1991-06-26");
+    // The apostrophe that the texts hold as a grave accent.
+    EXPECT_NE(Scan->Description.find("the baby's body"), std::string::npos) << Scan->Description;
+    EXPECT_NE(Calendar.Description.find("follows national guidance"), std::string::npos) << Calendar.Description;
+}
+
+TEST(CommandLineSchedule, RemindMovesEveryAlarm) {
+    for (auto [Days, Moment] : {std::pair{"0", "1991-05-07T09:00:00"}, std::pair{"3", "1991-05-04T09:00:00"}}) {
+        ParsedCalendar Calendar =
+            ReadCalendar(FirstBabyProfile(), "1991-05-21", {"--schedule", "uk", "--remind", Days});
+        ASSERT_EQ(Calendar.Failure, "");
+        const CalendarEntry* Scan = FindUid(Calendar, "kivora-19910115-uk-anomaly-scan@kivora");
+        ASSERT_NE(Scan, nullptr);
+        EXPECT_EQ(Scan->Alarms, std::vector<std::string>{std::string("DISPLAY ") + Moment}) << Days;
+    }
+}
+
+TEST(CommandLineSchedule, AntiDIsInTheCalendarOnlyWithRhesusNegative) {
+    for (const char* Schedule : {"uk", "us"}) {
+        const std::string Key = std::string(Schedule) == "uk" ? "anti-d" : "rh-immune-globulin";
+        const std::string Uid = "kivora-19910115-" + std::string(Schedule) + "-" + Key + "@kivora";
+        ParsedCalendar Without = ReadCalendar(FirstBabyProfile(), "1991-05-21", {"--schedule", Schedule});
+        ParsedCalendar With =
+            ReadCalendar(FirstBabyProfile(), "1991-05-21", {"--schedule", Schedule, "--rhesus-negative"});
+        ASSERT_EQ(Without.Failure, "");
+        ASSERT_EQ(With.Failure, "");
+        EXPECT_EQ(FindUid(Without, Uid), nullptr) << Uid;
+        ASSERT_NE(FindUid(With, Uid), nullptr) << Uid;
+        EXPECT_EQ(FindUid(With, Uid)->Start, "1991-07-16");  // 28+0
+        EXPECT_EQ(With.Events.size(), Without.Events.size() + 1);
+    }
+}
+
+TEST(CommandLineSchedule, UidsStayTheSameAcrossExportsAndTheKeyDatesKeepTheirs) {
+    ParsedCalendar First = ReadCalendar(FirstBabyProfile(), "1991-03-04", {"--schedule", "uk", "--rhesus-negative"});
+    ParsedCalendar Later = ReadCalendar(FirstBabyProfile(), "1991-06-20", {"--schedule", "uk", "--rhesus-negative"});
+    ParsedCalendar KeyDates = ReadCalendar(FirstBabyProfile(), "1991-03-04");
+    ASSERT_EQ(First.Failure, "");
+    ASSERT_EQ(Later.Failure, "");
+    ASSERT_EQ(KeyDates.Failure, "");
+    std::vector<std::string> Uids, LaterUids;
+    for (const CalendarEntry& Event : First.Events) Uids.push_back(Event.Uid);
+    for (const CalendarEntry& Event : Later.Events) LaterUids.push_back(Event.Uid);
+    EXPECT_EQ(Uids, LaterUids);
+    for (const CalendarEntry& Event : KeyDates.Events) EXPECT_NE(FindUid(First, Event.Uid), nullptr) << Event.Uid;
+    std::sort(Uids.begin(), Uids.end());
+    EXPECT_EQ(std::adjacent_find(Uids.begin(), Uids.end()), Uids.end());
+    EXPECT_EQ(Uids.size(), 15u + 18u);  // the key dates and a first baby's items, anti-D among them
+}
+
+struct LocaleCase {
+    const char* Name;
+    Environment Variables;
+    const char* Heading;  // the first words of the first line
+    const char* Chosen;   // the second line
+};
+static void PrintTo(const LocaleCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const LocaleCase LocaleCases[] = {
+    {"British", {{"LC_ALL", "en_GB.UTF-8"}}, "Schedule of care: UK (NICE), first baby.",
+     "Chosen from the locale (LC_ALL=en_GB.UTF-8)."},
+    {"American", {{"LC_ALL", "en_US.UTF-8"}}, "Schedule of care: US (ACOG and CDC).",
+     "Chosen from the locale (LC_ALL=en_US.UTF-8)."},
+    {"C", {{"LC_ALL", "C"}}, "Schedule of care: WHO 2016 model.", "Chosen from the locale (LC_ALL=C)."},
+    {"MessagesBeforeLang", {{"LC_ALL", ""}, {"LC_MESSAGES", "en_US.UTF-8"}, {"LANG", "en_GB.UTF-8"}},
+     "Schedule of care: US (ACOG and CDC).", "Chosen from the locale (LC_MESSAGES=en_US.UTF-8)."},
+    {"LangLast", {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "en_GB.UTF-8"}},
+     "Schedule of care: UK (NICE), first baby.", "Chosen from the locale (LANG=en_GB.UTF-8)."},
+    {"NoLocale", {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", ""}}, "Schedule of care: WHO 2016 model.",
+     "Chosen as no locale is set (LC_ALL, LC_MESSAGES, LANG)."},
+};
+
+class ScheduleLocale : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(ScheduleLocale, ChoosesTheScheduleAndSaysHow) {
+    const LocaleCase& Case = GetParam();
+    CommandDirectory Directory(ProfileFiles(FirstBabyProfile()));
+    Environment Variables = NoPrintServer;
+    Variables.insert(Variables.end(), Case.Variables.begin(), Case.Variables.end());
+    CommandResult Result = RunCommand(Directory.Path, {"schedule", "--date", "1991-05-21"}, "", KIVORA_BINARY, Variables);
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Err, "");
+    std::istringstream Lines(Result.Out);
+    std::string Heading, Chosen, Another;
+    std::getline(Lines, Heading);
+    std::getline(Lines, Chosen);
+    std::getline(Lines, Another);
+    EXPECT_TRUE(Heading.starts_with(Case.Heading)) << Heading;
+    EXPECT_EQ(Chosen, Case.Chosen);
+    EXPECT_EQ(Another, "Choose another with --schedule uk, us, who or none.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ScheduleLocale, testing::ValuesIn(LocaleCases), NamedAfterCase());
+
+TEST(CommandLineSchedule, TheCalendarTooTakesItsScheduleFromTheLocale) {
+    Environment British = NoPrintServer;
+    British.insert(British.end(), {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "en_GB.UTF-8"}});
+    ParsedCalendar Calendar = ReadCalendar(FirstBabyProfile(), "1991-05-21", {}, British);
+    ASSERT_EQ(Calendar.Failure, "");
+    EXPECT_NE(FindUid(Calendar, "kivora-19910115-uk-anomaly-scan@kivora"), nullptr);
+    EXPECT_NE(Calendar.Description.find("Chosen from the locale (LANG=en_GB.UTF-8). Choose another with --schedule"),
+              std::string::npos)
+        << Calendar.Description;
+}
+
+TEST(CommandLineSchedule, TableOfAUkFirstBabyAtTwentyWeeksFitsEightyColumns) {
+    CommandDirectory Directory(ProfileFiles(FirstBabyProfile()));
+    CommandResult Result = RunCommand(Directory.Path, {"schedule", "--schedule", "uk", "--date", "1991-05-21"});
+    ASSERT_EQ(Result.Status, 0) << Result.Err;
+    std::istringstream Lines(Result.Out);
+    std::vector<std::string> Items;
+    for (std::string Line; std::getline(Lines, Line);) {
+        EXPECT_LE(Line.size(), 80u) << Line;
+        if (Line.find(" to ") != std::string::npos || Line.find("from ") != std::string::npos) Items.push_back(Line);
+    }
+    ASSERT_EQ(Items.size(), 18u) << Result.Out;
+    EXPECT_EQ(Items[5], "now   18+0 to 20+6  7 May to 27 May 1991   Anomaly scan");
+    EXPECT_EQ(Items[6], "next  24+0 to 28+0  18 Jun to 16 Jul 1991  Glucose tolerance test, if offered");
+    EXPECT_EQ(Items[9], "      28+0 to 30+0  16 Jul to 30 Jul 1991  Anti-D, if you are rhesus negative");
 }
 
 }  // namespace

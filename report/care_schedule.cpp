@@ -1,0 +1,238 @@
+// Choosing a schedule of care, dating its items for a pregnancy and writing
+// them as a text table. Dates are counted from the LMP-equivalent date (the
+// pregnancy start minus 14 days), as the report's weeks are.
+#include "report/care_schedule.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "calendar/ascii_case.h"
+#include "calendar/date_names.h"
+#include "calendar/iso_date.h"
+#include "calendar/weeks_and_days.h"
+
+namespace {
+
+constexpr int LmpOffsetDays = 14;
+constexpr std::size_t LineColumns = 80;
+
+struct Season {
+    int FirstMonth, LastMonth;  // 1 to 12; a season may run over the new year
+};
+
+bool IsSeasonal(CareCondition Condition) {
+    return Condition == CareCondition::FluSeason || Condition == CareCondition::RsvSeason;
+}
+
+Season SeasonOf(CareCondition Condition) {
+    return Condition == CareCondition::RsvSeason ? Season{9, 1} : Season{9, 3};
+}
+
+DateSerial FirstDayOfMonth(int Year, int Month) { return IsoDateSerial(Year, Month, 1); }
+
+// The day before the first of the next month.
+DateSerial LastDayOfMonth(int Year, int Month) {
+    return AddDays(Month == 12 ? FirstDayOfMonth(Year + 1, 1) : FirstDayOfMonth(Year, Month + 1), -1);
+}
+
+bool IsTerritory(std::string_view Territory, std::string_view Code) {
+    if (Territory.size() != Code.size()) return false;
+    for (std::size_t At = 0; At < Code.size(); ++At)
+        if (AsciiUpperCase(static_cast<uint8_t>(Territory[At])) != static_cast<uint8_t>(Code[At])) return false;
+    return true;
+}
+
+int YearOf(DateSerial Date) { return static_cast<int>(Date / 1000); }
+
+// The parts of From..To that fall in the season, one for each stretch of
+// it (a pregnancy may meet the end of one flu season and the start of the
+// next), in date order.
+std::vector<std::pair<DateSerial, DateSerial>> SeasonParts(Season Within, DateSerial From, DateSerial To) {
+    std::vector<std::pair<DateSerial, DateSerial>> Parts;
+    for (int Year = YearOf(From) - 1; Year <= YearOf(To); ++Year) {
+        int EndYear = Within.LastMonth < Within.FirstMonth ? Year + 1 : Year;
+        DateSerial Start = std::max(From, FirstDayOfMonth(Year, Within.FirstMonth));
+        DateSerial End = std::min(To, LastDayOfMonth(EndYear, Within.LastMonth));
+        if (DaysBetween(End, Start) >= 0) Parts.emplace_back(Start, End);
+    }
+    return Parts;
+}
+
+// "14 May 1991", or "14 May".
+std::string DayText(DateSerial Date, bool WithYear) {
+    SerialToYear(Date);
+    SetMonthAndDay(Date);
+    char Text[32];
+    const char* Month = ShortMonthNames[std::clamp<int>(CalendarMonth, 1, 12) - 1];
+    if (WithYear)
+        std::snprintf(Text, sizeof Text, "%d %s %d", CalendarDay, Month, CalendarYear);
+    else
+        std::snprintf(Text, sizeof Text, "%d %s", CalendarDay, Month);
+    return Text;
+}
+
+std::string DatesText(const ScheduledCare& Care) {
+    if (!Care.InSeason) return "not in season";
+    if (Care.Item->Window == CareWindow::FromDay) return "from " + DayText(Care.From, true);
+    // A window is shorter than a year: the year of its last day dates it.
+    return DayText(Care.From, false) + " to " + DayText(Care.To, true);
+}
+
+int DaysSinceLmp(DateSerial Date, DateSerial Lmp) { return static_cast<int>(DaysBetween(Date, Lmp)); }
+
+std::string WeeksText(const ScheduledCare& Care, DateSerial Lmp) {
+    std::string From = WeeksAndDaysText(DaysSinceLmp(Care.From, Lmp));
+    if (Care.Item->Window == CareWindow::FromDay) return "from " + From;
+    return From + " to " + WeeksAndDaysText(DaysSinceLmp(Care.To, Lmp));
+}
+
+// Text as lines of at most 80 columns, broken at blanks and at its own line
+// ends.
+std::string Wrapped(std::string_view Text) {
+    if (std::size_t End = Text.find('\n'); End != std::string_view::npos)
+        return Wrapped(Text.substr(0, End)) + Wrapped(Text.substr(End + 1));
+    std::string Lines;
+    while (Text.size() > LineColumns) {
+        std::size_t Cut = Text.rfind(' ', LineColumns);
+        if (Cut == std::string_view::npos || Cut == 0) Cut = LineColumns;
+        Lines.append(Text.substr(0, Cut));
+        Lines += '\n';
+        Text.remove_prefix(std::min(Text.size(), Cut + (Text[Cut] == ' ' ? 1 : 0)));
+    }
+    Lines.append(Text);
+    Lines += '\n';
+    return Lines;
+}
+
+std::string Padded(std::string Text, std::size_t Width) {
+    if (Text.size() < Width) Text.append(Width - Text.size(), ' ');
+    return Text;
+}
+
+}  // namespace
+
+std::string WithApostrophes(std::string_view Text) {
+    std::string Plain(Text);
+    std::replace(Plain.begin(), Plain.end(), '`', '\'');
+    return Plain;
+}
+
+const CareScheduleTable* FindCareSchedule(CareScheduleName Name) {
+    for (const CareScheduleTable& Table : CareScheduleTables)
+        if (Table.Name == Name) return &Table;
+    return nullptr;
+}
+
+bool ReadCareScheduleName(std::string_view Text, CareScheduleName& Name) {
+    if (Text == "none") {
+        Name = CareScheduleName::None;
+        return true;
+    }
+    for (const CareScheduleTable& Table : CareScheduleTables) {
+        if (Text == Table.Option) {
+            Name = Table.Name;
+            return true;
+        }
+    }
+    return false;
+}
+
+CareScheduleName CareScheduleOfLocale(std::string_view Locale) {
+    // language[_territory][.codeset][@modifier]
+    std::size_t Underscore = Locale.find('_');
+    if (Underscore == std::string_view::npos) return CareScheduleName::Who;
+    std::string_view Territory = Locale.substr(Underscore + 1);
+    Territory = Territory.substr(0, Territory.find_first_of(".@"));
+    if (IsTerritory(Territory, "GB")) return CareScheduleName::Uk;
+    if (IsTerritory(Territory, "US")) return CareScheduleName::Us;
+    return CareScheduleName::Who;
+}
+
+std::vector<ScheduledCare> ScheduleOfCare(const PregnancyRecord& Record, const CareOptions& Options) {
+    std::vector<ScheduledCare> Schedule;
+    const CareScheduleTable* Table = FindCareSchedule(Options.Schedule);
+    const DateSerial Lmp = AddDays(RecordDate(Record.PregnancyStart), -LmpOffsetDays);
+    if (Table == nullptr || !IsValidSerial(Lmp)) return Schedule;
+    for (int Index = 0; Index < Table->ItemCount; ++Index) {
+        const CareItem& Item = Table->Items[Index];
+        if (Item.Condition == CareCondition::FirstBaby && Record.FirstChild != 1) continue;
+        ScheduledCare Care{&Item, AddDays(Lmp, static_cast<int16_t>(Item.FromDay)),
+                           AddDays(Lmp, static_cast<int16_t>(Item.ToDay)), 1, true, true, WithApostrophes(Item.Title)};
+        if (Item.Condition == CareCondition::RhesusNegative && !Options.RhesusNegative) {
+            Care.ForThisParent = false;
+            Care.Title += Table->RhesusTitle;
+        }
+        if (!IsSeasonal(Item.Condition)) {
+            Schedule.push_back(Care);
+            continue;
+        }
+        const auto Parts = SeasonParts(SeasonOf(Item.Condition), Care.From, Care.To);
+        Care.InSeason = !Parts.empty();
+        if (Parts.empty()) Schedule.push_back(Care);
+        for (const auto& [From, To] : Parts) {
+            Care.From = From;
+            Care.To = To;
+            Schedule.push_back(Care);
+            ++Care.Stretch;
+        }
+    }
+    std::stable_sort(Schedule.begin(), Schedule.end(), [](const ScheduledCare& A, const ScheduledCare& B) {
+        return A.From < B.From;
+    });
+    return Schedule;
+}
+
+std::string CareScheduleText(const PregnancyRecord& Record, const CareOptions& Options, DateSerial Today,
+                             std::string_view Chosen) {
+    const CareScheduleTable* Table = FindCareSchedule(Options.Schedule);
+    const DateSerial Lmp = AddDays(RecordDate(Record.PregnancyStart), -LmpOffsetDays);
+    std::string Text;
+    if (Table == nullptr) {
+        Text += "No schedule of care.\n";
+        Text += Wrapped(Chosen);
+        return Text;
+    }
+    const std::vector<ScheduledCare> Schedule = ScheduleOfCare(Record, Options);
+    Text += "Schedule of care: " + std::string(Table->Label);
+    if (Table->Name == CareScheduleName::Uk) Text += Record.FirstChild == 1 ? ", first baby" : ", not the first baby";
+    Text += ". Today: " + WeeksAndDaysText(DaysSinceLmp(Today, Lmp)) + ", " + DayText(Today, true) + ".\n";
+    Text += Wrapped(Chosen) + "\n";
+
+    std::size_t WeeksWidth = 5, DatesWidth = 5;
+    for (const ScheduledCare& Care : Schedule) {
+        WeeksWidth = std::max(WeeksWidth, WeeksText(Care, Lmp).size());
+        DatesWidth = std::max(DatesWidth, DatesText(Care).size());
+    }
+    const std::size_t TitleColumn = 4 + 2 + WeeksWidth + 2 + DatesWidth + 2;
+    Text += Padded("", 6) + Padded("Weeks", WeeksWidth + 2) + "Dates\n";
+    bool NextFound = false;
+    for (const ScheduledCare& Care : Schedule) {
+        const char* Mark = "";
+        if (Care.InSeason && DaysBetween(Today, Care.To) > 0) {
+            Mark = "past";
+        } else if (Care.InSeason && DaysBetween(Today, Care.From) >= 0) {
+            Mark = "now";
+        } else if (Care.InSeason && !NextFound) {
+            Mark = "next";
+            NextFound = true;
+        }
+        std::string Line = Padded(Mark, 6) + Padded(WeeksText(Care, Lmp), WeeksWidth + 2) +
+                           Padded(DatesText(Care), DatesWidth + 2);
+        // A title too long for the line goes on under its column.
+        std::string Title = Care.Title;
+        while (TitleColumn + Title.size() > LineColumns && TitleColumn < LineColumns) {
+            std::size_t Room = LineColumns - TitleColumn;
+            std::size_t Cut = Title.rfind(' ', Room);
+            if (Cut == std::string::npos || Cut == 0) Cut = Room;
+            Text += Line + Title.substr(0, Cut) + "\n";
+            Title = Title.substr(Cut + (Title[Cut] == ' ' ? 1 : 0));
+            Line = Padded("", TitleColumn);
+        }
+        Text += Line + Title + "\n";
+    }
+    Text += "\n";
+    if (Table->RhesusTitle[0] != '\0' && !Options.RhesusNegative)
+        Text += "If you are rhesus negative, say so with --rhesus-negative.\n";
+    Text += Wrapped(CareGuidanceNote);
+    return Text;
+}
