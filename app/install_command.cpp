@@ -167,9 +167,11 @@ bool ReadInstallAnswer(std::string_view Name, std::string_view Value, InstallAns
 }
 
 std::string InstallAnswersProblem(const InstallAnswers& Answers) {
-    // --lmp none clears the LMP date, as the dating options do themselves.
+    // --lmp none and --conception none clear a date, as the dating options
+    // do themselves where they need to; only a date given goes against them.
     const bool LmpGiven = Answers.LmpDate && *Answers.LmpDate != 0;
-    return DatingCombinationProblem(Answers.Dating, LmpGiven, Answers.ConceptionDate.has_value(), Answers.UseNaegele);
+    const bool ConceptionGiven = Answers.ConceptionDate && *Answers.ConceptionDate != 0;
+    return DatingCombinationProblem(Answers.Dating, LmpGiven, ConceptionGiven, Answers.UseNaegele);
 }
 
 // The profile answers, stored as the dialogue's screens store them.

@@ -120,6 +120,12 @@ static std::string DueText(DateSerial Start) { return IsoDateText(AddDays(Start,
 // The line for a scan weighed against the LMP date; Record is already dated.
 static std::string ScanDecisionLine(DateSerial Scan, const ScanDatingDecision& Decision, DateSerial LmpStart,
                                     DateSerial ScanStart, bool ConceptionCleared) {
+    // An LMP date after the scan has no age on the scan's day to weigh, and
+    // a negative w+d reads as nonsense: say so, and the scan dates it.
+    if (Decision.LmpDays < 0)
+        return "The scan on " + IsoDateText(Scan) + " gives " + WeeksAndDaysText(Decision.ScanDays) +
+               ", and the LMP date is after it, so the scan dates the pregnancy (due " + DueText(ScanStart) + "; by the LMP date " +
+               DueText(LmpStart) + ").\n";
     std::string Line = "The scan on " + IsoDateText(Scan) + " gives " + WeeksAndDaysText(Decision.ScanDays) +
                        " and the LMP date " + WeeksAndDaysText(Decision.LmpDays) + ": " +
                        std::to_string(Decision.Difference) + (Decision.Difference == 1 ? " day" : " days") +
@@ -140,6 +146,13 @@ bool ApplyDatingAnswers(const DatingAnswers& Answers, DateSerial Today, Pregnanc
     if (Answers.Scan && DaysBetween(*Answers.Scan, Today) > 0) {
         Problem = "--scan " + IsoDateText(*Answers.Scan) + ": is after today (" + IsoDateText(Today) +
                   "); give the day the scan was made";
+        return false;
+    }
+    // A transfer, like a scan, is a day that has been: one still to come
+    // dates no pregnancy yet.
+    if (Answers.Transfer && DaysBetween(*Answers.Transfer, Today) > 0) {
+        Problem = "--transfer " + IsoDateText(*Answers.Transfer) + ": is after today (" + IsoDateText(Today) +
+                  "); give the day the embryo was transferred";
         return false;
     }
     if (Answers.DueDate) {

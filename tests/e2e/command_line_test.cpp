@@ -246,6 +246,28 @@ TEST(CommandLineHelp, ExitStatusesAreListedAsInTheManualPage) {
     EXPECT_NE(Statuses.find("4 a report cannot be printed now (printer)"), std::string::npos);
 }
 
+// Every option --help lists for install (the questions and the dating
+// options) is written up in the manual page too.
+TEST(CommandLineHelp, EveryInstallOptionIsInTheManualPage) {
+    CommandDirectory Directory;
+    CommandResult Help = RunCommand(Directory.Path, {"--help"});
+    const std::size_t Start = Help.Out.find("install's options");
+    const std::size_t End = Help.Out.find("\nExamples:");
+    ASSERT_NE(Start, std::string::npos) << Help.Out;
+    ASSERT_NE(End, std::string::npos) << Help.Out;
+    const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
+    int Options = 0;
+    for (std::size_t Line = Help.Out.find("\n  --", Start); Line < End; Line = Help.Out.find("\n  --", Line + 1)) {
+        const std::size_t NameStart = Line + 5;
+        const std::string Name = Help.Out.substr(NameStart, Help.Out.find(' ', NameStart) - NameStart);
+        ++Options;
+        std::string ManualName;
+        for (char Char : Name) ManualName += Char == '-' ? std::string("\\-") : std::string(1, Char);
+        EXPECT_NE(Manual.find("\\-\\-" + ManualName), std::string::npos) << "manual lacks --" << Name;
+    }
+    EXPECT_GE(Options, 17);
+}
+
 // ---- bash completion, as the package installs it ----
 
 struct CompletionCase {
@@ -677,6 +699,11 @@ const DatingCase DatingCases[] = {
     {"ScanAgeAgainstTheStoredLmp", true, {"--scan", "2026-05-01", "--scan-age", "11+1"},
      DatedProfile(DateSerialOf(2026, 2, 26)), "11 days apart, more than the 7 days allowed at 12+5",
      "second day of Week 11 (11+1)", "Thursday, November 19, 2026"},
+    {"ScanBeforeTheLmp", false, {"--lmp", "2026-05-10", "--scan", "2026-05-01", "--crl", "45"},
+     DatedProfile(DateSerialOf(2026, 2, 26)),
+     "The scan on 2026-05-01 gives 11+1, and the LMP date is after it, so the scan dates the pregnancy (due "
+     "2026-11-19; by the LMP date 2027-02-14).\n",
+     "second day of Week 11 (11+1)", "Thursday, November 19, 2026"},
     {"ScanWithoutAnLmp", false, {"--scan", "2026-05-01", "--crl", "45"}, DatedProfile(DateSerialOf(2026, 2, 26)),
      "The scan on 2026-05-01 gives 11+1; with no LMP date to weigh it against, the scan dates the pregnancy (due "
      "2026-11-19).\n",
@@ -737,6 +764,8 @@ const DatingRefusalCase DatingRefusalCases[] = {
     {"ScanWithoutAMeasure", {"--scan", "2026-05-01"}, 64, "kivora: --scan needs --crl"},
     {"ScanInTheFuture", {"--scan", "2026-05-02", "--crl", "45"}, 64,
      "kivora: --scan 2026-05-02: is after today (2026-05-01)"},
+    {"TransferInTheFuture", {"--transfer", "2026-05-02", "--embryo-age", "5"}, 64,
+     "kivora: --transfer 2026-05-02: is after today (2026-05-01)"},
     {"ScanAgeAfterFortyTwoWeeks", {"--scan", "2026-05-01", "--scan-age", "42+1"}, 64,
      "kivora: --scan-age 42+1: takes the age the scan report gives, as weeks+days from 6+0 to 42+0"},
     {"ScanAgeBeforeSixWeeks", {"--scan", "2026-05-01", "--scan-age", "5+6"}, 64, "kivora: --scan-age 5+6: takes"},

@@ -219,6 +219,8 @@ const RequestCase RequestCases[] = {
      "--transfer cannot go with --lmp: it dates the pregnancy without the LMP date"},
     {"DueWithLmpNone", {"install", "--due", "2026-11-19", "--lmp", "none"}, "install", None, nullptr, false, false,
      "lmp=0 due=2026323", ""},
+    {"ScanWithConceptionNone", {"install", "--scan", "2026-05-01", "--crl", "45", "--conception", "none"}, "install",
+     None, nullptr, false, false, "conception=0 scan=2026121 crl-tenths=450", ""},
     {"CrlWithoutScan", {"install", "--crl", "45"}, "install", None, nullptr, false, false, "crl-tenths=450",
      "--crl goes with --scan"},
     {"CrlAndScanAge", {"install", "--scan", "2026-05-01", "--crl", "45", "--scan-age", "11+1"}, "install", None,

@@ -298,11 +298,17 @@ TEST(MonthTextTable, EachMonthEndsWithAHelpBlockOpeningWithTheSameCore) {
     }
 }
 
-// The block begins on the first screen page, so that the emergency numbers are
-// seen without a key press.
-TEST(MonthTextTable, HelpBlockBeginsOnTheFirstScreenPage) {
-    for (int Month = 1; Month <= MonthTextMonths; ++Month)
+// The block begins on the first screen page and its whole core stands there,
+// so that the emergency numbers and the call to the maternity unit, day or
+// night, are seen without a key press.
+TEST(MonthTextTable, HelpCoreStandsWhollyOnTheFirstScreenPage) {
+    for (int Month = 1; Month <= MonthTextMonths; ++Month) {
         EXPECT_LE(BlockStart(Month), FirstPageEnds[Month - 1]) << "month " << Month;
+        std::string Page;
+        for (int Line = 1; Line <= FirstPageEnds[Month - 1]; ++Line)
+            Page += std::string(MonthTexts[Month - 1][Line - 1]) + "\n";
+        EXPECT_NE(Squeezed(Page).find(HelpCore), std::string::npos) << "month " << Month;
+    }
 }
 
 // Only the current month is shown, so each month's block carries the signs
