@@ -13,6 +13,7 @@
 #include "system/exit_statuses.h"
 #include "system/file_leftovers.h"
 #include "system/printer.h"
+#include "system/printer_text_job.h"
 #include "report/printer_codes.h"
 #include "ui/settings.h"
 
@@ -72,11 +73,25 @@ static void SayHowTheReportGoes(const PrinterSetup& Setup, bool SettingsFound) {
             Say("Report:       sent as plain text through the spooler's filters, which turn it into the PDF or "
                 "raster images the printer takes" + Model(Setup, " (", ")") + ", " + NoCodes + ".");
         return;
+    case PrinterQueueKind::PostScript:
+        if (CodesGiven)
+            Say("Report:       sent as plain text through the spooler's filters, without the printer control codes "
+                "(" + CodesText() + ") set in " + SettingsFileName +
+                ": they are not sent to this queue, because its printer takes PostScript" + Model(Setup, " (", ")") +
+                " and would print them as signs. Clear the codes with (I)nstall to keep this note away.");
+        else
+            Say("Report:       sent as plain text through the spooler's filters, which turn it into the PostScript "
+                "the printer takes" + Model(Setup, " (", ")") + ", " + NoCodes + ".");
+        return;
     case PrinterQueueKind::TextOnly:
         if (!CodesGiven) {
-            Say("Report:       sent as plain text to a text-only printer" + Model(Setup, " (", ")") + ", " + NoCodes +
-                ": one sheet of at most 80 columns, characters its encoding (" + Setup.Encoding +
-                ") lacks as their nearest ASCII.");
+            if (!Setup.EncodingUnconvertible)
+                Say("Report:       sent as plain text to a text-only printer" + Model(Setup, " (", ")") + ", " +
+                    NoCodes + ": one sheet of at most 80 columns, characters its encoding (" + Setup.Encoding +
+                    ") lacks as their nearest ASCII.");
+            else
+                Say("Report:       sent as plain text to a text-only printer" + Model(Setup, " (", ")") + ", " +
+                    NoCodes + ".");
             return;
         }
         break;
@@ -102,6 +117,28 @@ static void SayHowTheReportGoes(const PrinterSetup& Setup, bool SettingsFound) {
             "text, clear the codes (with (I)nstall) to print through the spooler's filters.");
 }
 
+// The report's size on paper without its margins: the lines from the notice
+// box to the month text, and its widest line. The margins are left out on a
+// sheet too small for them.
+static constexpr int PrintedReportLines = 60, PrintedReportColumns = 78;
+
+// The sheet line, for a job that the page filters lay out.
+static void SayTheSheet(const PrinterSetup& Setup) {
+    const bool CodesGiven = PrinterCodesGiven(Settings.PrinterCodes);
+    const bool LaidOut = Setup.Kind == PrinterQueueKind::Driverless || Setup.Kind == PrinterQueueKind::PostScript ||
+                         (Setup.Kind == PrinterQueueKind::Filtered && !CodesGiven);
+    if (!LaidOut || Setup.SheetName.empty()) return;
+    char Size[64];
+    std::snprintf(Size, sizeof Size, " (%.0f x %.0f mm), %s", Setup.SheetWidth * 25.4 / 72,
+                  Setup.SheetHeight * 25.4 / 72, Setup.Landscape ? "landscape" : "portrait");
+    const std::string Sheet = "Sheet:        " + Setup.SheetName + Size;
+    if (TextFitsSheetReadably(PrintedReportLines, PrintedReportColumns, Setup.SheetWidth, Setup.SheetHeight))
+        Say(Sheet + ": the report fits on one sheet.");
+    else
+        Say(Sheet + ": the report fits on one sheet only in type smaller than about 6 points, too small to read "
+                    "well. Choose a larger sheet, for instance lpoptions -p " + Setup.Queue + " -o media=A4.");
+}
+
 // Why the queue is not ready, with what to do; "" when it is.
 static std::string NotReady(const PrinterSetup& Setup) {
     const std::string& Queue = Setup.Queue;
@@ -123,10 +160,21 @@ static std::string NotReady(const PrinterSetup& Setup) {
                (Stopped && !Setup.Accepting ? "is stopped and rejects jobs" : Stopped ? "is stopped" : "rejects jobs") +
                ". Once the printer is fixed, the administrator starts it again with " + Remedy + ".";
     }
+    if (!Setup.HoldsJobs.empty() && Setup.HoldIsSaved)
+        return "the options saved for " + Queue + " hold every new job (job-hold-until=" + Setup.HoldsJobs +
+               "), so nothing would come out now. Remove that option with lpoptions -p " + Queue +
+               " -r job-hold-until.";
     if (!Setup.HoldsJobs.empty())
         return "the queue holds every new job (job-hold-until " + Setup.HoldsJobs +
                "), so nothing would come out now. The administrator lets jobs through with lpadmin -p " + Name +
                " -o job-hold-until-default=no-hold.";
+    if (Setup.EncodingUnconvertible)
+        return "the text-only printer's character encoding (" + Setup.Encoding +
+               ") is not one this computer can convert text to, so names would print as look-alikes. Set one it "
+               "knows, for instance lpadmin -p " + Name + " -o PrinterEncoding=Custom.UTF-8 (or ASCII, CP437, ISO-8859-1).";
+    if (Setup.StuckJob && Setup.StuckJobStopped)
+        return "a Kivora job (" + std::to_string(Setup.StuckJob) + ") is stopped on this queue (" + Setup.StuckJobWords +
+               "). Remove it with cancel " + std::to_string(Setup.StuckJob) + ", then try again.";
     if (Setup.StuckJob && Setup.StuckJobHeld)
         return "a Kivora job (" + std::to_string(Setup.StuckJob) + ") is held on this queue (" + Setup.StuckJobWords +
                "). Release it with lp -i " + std::to_string(Setup.StuckJob) + " -H resume, or remove it with cancel " +
@@ -179,6 +227,7 @@ int RunPrinterCommand() {
     if (!Setup.SavedOptions.empty())
         Say("Options:      " + Setup.SavedOptions + " (saved for the queue; every job carries them)");
     SayHowTheReportGoes(Setup, SettingsFound);
+    SayTheSheet(Setup);
     const std::string Reason = NotReady(Setup);
     if (!Reason.empty() || Setup.Status) {
         Say("Not ready:    " + (Reason.empty() ? std::string("the server reports trouble with the queue.") : Reason));

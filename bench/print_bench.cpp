@@ -33,7 +33,7 @@
 
 using BenchClock = std::chrono::steady_clock;
 
-static constexpr double TargetRatio = 1.2;
+static constexpr double TargetRatio = 0.5;
 static const std::string StoredCodes = "27,18" + std::string(55, ' ');
 static const std::string CodeBytes = "\x1b\x12 ";
 static bool Verbose = false;
@@ -215,7 +215,9 @@ int main(int argc, char** argv) {
         if (Bench == &Raw) {
             Raw.LpFile = Server.Dir + "/raw.job";
             std::ofstream(Raw.LpFile, std::ios::binary) << ReadWholeFile(Server.JobFile());
-            TextPrinterJob Job = MakeTextPrinterJob(ReadWholeFile(Server.JobFile()).substr(CodeBytes.size()));
+            // The PDF queue's sheet is its default, Letter.
+            TextPrinterJob Job =
+                MakeTextPrinterJob(ReadWholeFile(Server.JobFile()).substr(CodeBytes.size()), 612, 792);
             Text.LpFile = Server.Dir + "/text.job";
             std::ofstream(Text.LpFile, std::ios::binary) << Job.Text;
             Text.LpOptions = {"document-format=text/plain", "cpi=" + std::to_string(Job.CharactersPerInch),

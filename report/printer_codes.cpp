@@ -10,7 +10,7 @@
 #include "report/report_device.h"
 
 static void SendVerified(std::string_view Bytes) {
-    if (!WriteToPrinterPort(Bytes)) RunTimeError("write", "the printer", errno);
+    if (!WriteCodesToPrinterPort(Bytes)) RunTimeError("write", "the printer", errno);
 }
 
 static bool IsSeparator(char C) { return C == ' ' || C == ','; }

@@ -18,9 +18,10 @@
 static constexpr uint8_t PrinterNotReadyBits = PrinterTimeOut | PrinterIoError | PrinterOutOfPaper;
 
 void ShowPrinterProblem() {
-    OpenMessageWindow(33, 2, 0, 15, "Printer Problem");
+    OpenMessageWindow(33, 3, 0, 15, "Printer Problem");
     WriteLine("Your printer is not responding.");
     WriteLine("Please check it, then try again.");
+    WriteLine("kivora printer tells the reason.");
     WaitForKey();
 }
 
@@ -81,6 +82,7 @@ void ProduceReport(PregnancyRecord& Record, bool ToScreen) {
     ComputeReportFigures(Record);
     UseLongDateStyle();
     OpenReportDevice(ToScreen);
+    if (!ToScreen) NoteProgressWindow();
     WriteReport(Record, ToScreen);
     // The spooler reports trouble only when the job is handed over; a print
     // that was lost is told like a printer that is not ready, never passed

@@ -2,6 +2,7 @@
 // port, and the "Halt Printing?" question asked at the writers' checkpoints.
 #include "report/report_device.h"
 
+#include <chrono>
 #include <string>
 
 #include "calendar/ascii_case.h"
@@ -20,6 +21,19 @@ bool ReportPrintLost = false;
 
 static constexpr uint8_t EscKey = 27;
 static const char FormFeedLine[] = "\f\r\n";
+static const char WaitingLine[] = "waiting for the printer";
+static constexpr int WaitingRow = 3;  // the progress window's empty line
+
+// The progress window of the print under way: its text area and colour, and
+// when it came up.
+struct ProgressWindow {
+    bool Shown;
+    bool Waiting;  // says that the watch waits for the printer
+    TextWindow Area;
+    uint8_t Attr;
+    std::chrono::steady_clock::time_point Since;
+};
+static ProgressWindow Progress = {};
 
 void StartPrinterPort() {
     PrinterPort.Open = true;
@@ -34,6 +48,33 @@ void OpenReportDevice(ReportDestination Destination) {
     ReportDevice.WriteFailed = false;
     ReportDevice.Open = true;
     ReportPrintLost = false;
+    Progress.Shown = false;
+}
+
+void NoteProgressWindow() {
+    Progress = {true, false, OutputWindow, TextAttr, std::chrono::steady_clock::now()};
+}
+
+static void ShowWaitingForPrinter() {
+    if (!Progress.Shown || Progress.Waiting) return;
+    Progress.Waiting = true;
+    const TextWindow Current = OutputWindow;
+    RestoreWindowCorners(Progress.Area);
+    PutCells(1, WaitingRow, WaitingLine, Progress.Attr);
+    RestoreWindowCorners(Current);
+}
+
+// The "Halt Printing?" question over whatever the screen shows; true for Y.
+static bool AskHaltQuestion() {
+    // Restoring the screen leaves the cursor where the answer was written; a
+    // view that goes on must go on where its text stopped.
+    const int Column = WhereX(), Row = WhereY();
+    OpenMessageWindow(32, 2, 0, 15, "Halt Printing?");
+    WriteText("Stop printer now (Y or N) ");
+    const bool Halt = AskHaltPrinting();
+    RestoreScreen();
+    GotoXY(Column, Row);
+    return Halt;
 }
 
 // A key pressed while the progress window says "press a key to stop
@@ -45,6 +86,21 @@ static bool KeyEndsWatch() {
     return true;
 }
 
+// Between two looks at the job. The report went into the job at once, so
+// the writers' checkpoints saw no key: while the job is still being printed
+// a key asks the halt question here, and Y cancels the job in the spooler.
+// Once it is done (or after a halt already confirmed) a key only ends the
+// watch.
+static WatchStep AskDuringWatch(bool JobGoing) {
+    if (JobGoing && !ReportAborted) ShowWaitingForPrinter();
+    if (!KeyPressed()) return WatchStep::GoOn;
+    while (KeyPressed()) ReadKey();
+    if (!JobGoing || ReportAborted) return WatchStep::Stop;
+    if (!AskHaltQuestion()) return WatchStep::GoOn;
+    ReportAborted = true;
+    return WatchStep::CancelJob;
+}
+
 void CloseReportDevice() {
     if (!ReportDevice.Open) return;
     ReportDevice.Open = false;
@@ -54,7 +110,11 @@ void CloseReportDevice() {
     // it was watched) is remembered for the print driver. A key pressed
     // meanwhile ends the watch: the user has gone on.
     bool Submitted = SubmitPrinterJob();
-    if (!Submitted || ReportDevice.WriteFailed || !PrinterJobWentWell(KeyEndsWatch)) ReportPrintLost = true;
+    const auto HoldUntil = Progress.Shown ? Progress.Since + std::chrono::milliseconds(ProgressWindowMilliseconds)
+                                          : std::chrono::steady_clock::time_point{};
+    if (!Submitted || ReportDevice.WriteFailed || !PrinterJobWentWell(AskDuringWatch, HoldUntil))
+        ReportPrintLost = true;
+    Progress.Shown = false;
     // A key pressed while the job went out (and the watch, if any, had
     // already ended) answered the progress window too, not the menu.
     KeyEndsWatch();
@@ -90,6 +150,11 @@ bool WriteToPrinterPort(std::string_view Bytes) {
     return WriteToPrinter(Bytes.data(), Bytes.size());
 }
 
+bool WriteCodesToPrinterPort(std::string_view Bytes) {
+    if (Bytes.empty()) return true;
+    return WritePrinterCodes(Bytes.data(), Bytes.size());
+}
+
 bool AskHaltPrinting() {
     uint8_t Key;
     for (;;) {
@@ -110,8 +175,6 @@ bool CheckHaltPrinting() {
     if (!KeyPressed()) return false;
     // However many keys were typed, they stand for one request to stop.
     while (KeyPressed()) ReadKey();
-    // Restoring the screen leaves the cursor where the answer was written; a
-    // view that goes on must go on where its text stopped.
     const int Column = WhereX(), Row = WhereY();
     OpenMessageWindow(32, 2, 0, 15, "Halt Printing?");
     WriteText("Stop printer now (Y or N) ");

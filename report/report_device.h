@@ -66,6 +66,15 @@ void WriteReportMargin();
 
 // Sends bytes through the printer port. False, with errno set, on failure.
 bool WriteToPrinterPort(std::string_view Bytes);
+// The same for the printer control codes, which only a job that goes raw keeps.
+bool WriteCodesToPrinterPort(std::string_view Bytes);
+
+// How long the progress window of a print stays up at least: long enough to
+// take the second press of a double press.
+inline constexpr int ProgressWindowMilliseconds = 700;
+// Called once the progress window is drawn: the watch of the job writes into
+// it that it waits for the printer, and holds it for ProgressWindowMilliseconds.
+void NoteProgressWindow();
 
 // True when a key was waiting and the user then confirmed a halt.
 bool CheckHaltPrinting();

@@ -6,10 +6,12 @@
 // watch of the job, all over the connection that the status test opened.
 // Raw (every byte as written) goes only where the queue takes raw data: when
 // the user has printer control codes set or the queue is a raw queue. A
-// queue whose printer takes PDF or raster images gets plain text through the
-// spooler's filters, codes or not; a text-only printer gets plain text it can
-// print; a queue that cannot take the report at all is not ready.
+// queue whose printer takes PDF, raster images or PostScript gets plain text
+// through the spooler's filters, codes or not (the codes are left out of it
+// whole); a text-only printer gets plain text it can print; a queue that
+// cannot take the report at all is not ready.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,16 +45,26 @@ uint8_t ReadPrinterStatus();
 void SetPrinterCodesInUse(bool InUse);
 // Appends bytes to the job being written. False (with errno set) when it fails.
 bool WriteToPrinter(const void* Bytes, std::size_t Count);
+// The same for the printer control codes: they stay in the job only where it
+// goes raw, and are left out whole (line end included) everywhere else.
+bool WritePrinterCodes(const void* Bytes, std::size_t Count);
 // True while bytes have been written that no submission has taken yet.
 bool PrinterJobUnsubmitted();
 // Submits the job being written, if any. False (with errno set) when it fails.
 bool SubmitPrinterJob();
+// What the side that watches with the user wants, asked between two looks.
+enum class WatchStep { GoOn, Stop, CancelJob };
+// Asked between looks: JobGoing true while the job is still being printed,
+// false once it is done and the watch only waits for HoldUntil.
+using WatchQuestion = WatchStep (*)(bool JobGoing);
+
 // Watches the job submitted last for up to PrinterJobWatchMilliseconds; false
 // when the spooler stopped, aborted, cancelled or held it meanwhile (or
 // stopped its queue), when its printer does not answer, or when its document
-// was not added. Ends as soon as the job is done, or when StopWatching (may be
-// null, asked between looks) says so. True when there is nothing to watch.
-bool PrinterJobWentWell(bool (*StopWatching)());
+// was not added. Ends once the job is done and HoldUntil has passed, or when
+// Ask (may be null) says Stop; CancelJob cancels the job in the spooler and
+// ends the watch (true: the user chose it). True when there is nothing to watch.
+bool PrinterJobWentWell(WatchQuestion Ask, std::chrono::steady_clock::time_point HoldUntil = {});
 
 // What a queue does with a report.
 enum class PrinterQueueKind {
@@ -62,6 +74,7 @@ enum class PrinterQueueKind {
     TextOnly,          // a text-only printer: plain text in its character encoding
     NoTextConversion,  // the printer takes PDF or raster images, and the server cannot turn text into them
     RawToDriverless,   // a queue without a driver in front of a printer that takes PDF or raster images
+    PostScript,        // a PostScript printer: text through the filters, never raw
 };
 
 // What printing would do now, for the printer check of the command line.
@@ -81,12 +94,19 @@ struct PrinterSetup {
     std::string MakeAndModel;
     std::string DeviceUri;    // where the queue sends its jobs, when the server tells
     PrinterQueueKind Kind;
-    std::string Encoding;     // of a text-only printer
+    std::string Encoding;     // of a text-only printer, as iconv names it
+    bool EncodingUnconvertible; // this computer cannot convert text to it
     std::string SavedOptions; // the destination's saved options that every job carries
-    std::string HoldsJobs;    // the queue's default hold of new jobs, "" when it holds none
+    std::string HoldsJobs;    // the hold of new jobs, "" when it holds none
+    bool HoldIsSaved;         // the hold comes from the saved options (an instance's), not the queue
+    std::string SheetName;    // the sheet a job is printed on, as CUPS resolves it
+    double SheetWidth;        // in points, as the sheet lies
+    double SheetHeight;
+    bool Landscape;
     bool PrinterSilent;       // the queue reports that its printer does not answer
-    int StuckJob;             // a job of ours still held or waiting on a silent printer; 0: none
+    int StuckJob;             // a job of ours held, stopped or waiting on a silent printer; 0: none
     bool StuckJobHeld;
+    bool StuckJobStopped;
     std::string StuckJobWords; // the server's words on that job
     uint8_t Status;           // what the status test would answer
 };

@@ -10,6 +10,9 @@ int PrinterStatusTestCount = 0;
 bool CapturedPrinterFails = false;
 bool CapturedCodesInUse = false;
 bool CapturedJobGoesWrong = false;
+int CapturedJobLooksGoing = 0;
+bool CapturedJobCancelled = false;
+void (*CapturedWatchLook)() = nullptr;
 int WatchedPrinterJobCount = 0;
 PrinterSetup CapturedPrinterSetup;
 static bool JobToWatch = false;
@@ -23,6 +26,9 @@ void ResetCapturedPrinter() {
     CapturedPrinterFails = false;
     CapturedCodesInUse = false;
     CapturedJobGoesWrong = false;
+    CapturedJobLooksGoing = 0;
+    CapturedJobCancelled = false;
+    CapturedWatchLook = nullptr;
     WatchedPrinterJobCount = 0;
     CapturedPrinterSetup = {};
     JobToWatch = false;
@@ -44,6 +50,8 @@ bool WriteToPrinter(const void* Bytes, std::size_t Count) {
     return true;
 }
 
+bool WritePrinterCodes(const void* Bytes, std::size_t Count) { return WriteToPrinter(Bytes, Count); }
+
 bool PrinterJobUnsubmitted() { return !CapturedPrinterBytes.empty(); }
 
 bool SubmitPrinterJob() {
@@ -55,10 +63,21 @@ bool SubmitPrinterJob() {
     return true;
 }
 
-bool PrinterJobWentWell(bool (*)()) {
+bool PrinterJobWentWell(WatchQuestion Ask, std::chrono::steady_clock::time_point) {
     if (!JobToWatch) return true;
     JobToWatch = false;
     ++WatchedPrinterJobCount;
+    for (int Look = 0; Look < CapturedJobLooksGoing; ++Look) {
+        if (CapturedWatchLook) CapturedWatchLook();
+        const WatchStep Step = Ask ? Ask(true) : WatchStep::GoOn;
+        if (Step == WatchStep::Stop) return !CapturedJobGoesWrong;
+        if (Step == WatchStep::CancelJob) {
+            CapturedJobCancelled = true;
+            return true;
+        }
+    }
+    // The job is done; the watch holds the window a moment longer.
+    if (Ask) Ask(false);
     return !CapturedJobGoesWrong;
 }
 

@@ -24,11 +24,14 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "system/exit_statuses.h"
 #include "system/printer.h"
 #include "system/printer_cups_library.h"
 #include "system/printer_cups_queue.h"
+#include "system/printer_job_states.h"
 #include "system/printer_text_job.h"
 
 static constexpr useconds_t WatchIntervalUs = 50000;
@@ -43,6 +46,9 @@ struct PrintConnection {
 
 static PrintConnection ServerConnection = {nullptr, {}, 0};
 static std::string JobBeingWritten;  // bytes of the open job, in the order written
+// Where the printer control codes lie in it (start, length): left out of a
+// job that does not go raw.
+static std::vector<std::pair<std::size_t, std::size_t>> CodeSpans;
 static bool CodesInUse = false;
 static bool ExitSubmissionRegistered = false;
 
@@ -125,7 +131,29 @@ struct PreparedJob {
     cups_option_t* Options;
 };
 
-static PreparedJob PrepareJob(const std::string& Bytes, const QueueFacts& Queue) {
+// The saved options of the destination, as lp adds them: where the job does
+// not set the option itself (its pitch and margins are what fit the sheet).
+static PreparedJob& AddSavedOptions(PreparedJob& Job, const QueueFacts& Queue) {
+    for (const auto& [Name, Value] : Queue.SavedOptions)
+        if (!Cups.GetOption(Name.c_str(), Job.OptionCount, Job.Options))
+            Job.OptionCount = Cups.AddOption(Name.c_str(), Value.c_str(), Job.OptionCount, &Job.Options);
+    return Job;
+}
+
+// The job without its printer control codes.
+static std::string WithoutCodes(const std::string& Bytes,
+                                const std::vector<std::pair<std::size_t, std::size_t>>& Codes) {
+    std::string Left;
+    std::size_t From = 0;
+    for (const auto& [Start, Length] : Codes) {
+        Left.append(Bytes, From, Start - From);
+        From = Start + Length;
+    }
+    return Left.append(Bytes, From, std::string::npos);
+}
+
+static PreparedJob PrepareJob(const std::string& Bytes, const std::vector<std::pair<std::size_t, std::size_t>>& Codes,
+                              const QueueFacts& Queue) {
     PreparedJob Job = {{}, CUPS_FORMAT_RAW, true, 0, nullptr};
     auto Add = [&](const char* Name, const std::string& Value) {
         Job.OptionCount = Cups.AddOption(Name, Value.c_str(), Job.OptionCount, &Job.Options);
@@ -135,29 +163,30 @@ static PreparedJob PrepareJob(const std::string& Bytes, const QueueFacts& Queue)
                           Kind == PrinterQueueKind::TextOnly;
     if (Kind == PrinterQueueKind::Raw || (CodesInUse && TakesRaw)) {
         Job.Document = Bytes;
-    } else if (Kind == PrinterQueueKind::TextOnly) {
+        return AddSavedOptions(Job, Queue);
+    }
+    // Codes are for a printer that takes raw bytes: anywhere else they would
+    // print as signs.
+    const std::string Report = WithoutCodes(Bytes, Codes);
+    if (Kind == PrinterQueueKind::TextOnly) {
         // Its margins count in columns and lines; the report brings its own.
-        TextPrinterJob Text = MakeTextOnlyPrinterJob(Bytes, Queue.Encoding, Queue.SheetLines, Queue.SheetColumns);
+        TextPrinterJob Text = MakeTextOnlyPrinterJob(Report, Queue.Encoding, Queue.SheetLines, Queue.SheetColumns);
         Job = {std::move(Text.Text), CUPS_FORMAT_TEXT, Text.Printable, 0, nullptr};
         for (const char* Side : {"page-left", "page-right", "page-top", "page-bottom"}) Add(Side, "0");
     } else {
-        TextPrinterJob Text = MakeTextPrinterJob(Bytes);
+        TextPrinterJob Text = MakeTextPrinterJob(Report, Queue.Sheet.Width, Queue.Sheet.Height);
         Job = {std::move(Text.Text), CUPS_FORMAT_TEXT, Text.Printable, 0, nullptr};
         Add("cpi", std::to_string(Text.CharactersPerInch));
         Add("lpi", std::to_string(Text.LinesPerInch));
         for (const char* Side : {"page-left", "page-right", "page-top", "page-bottom"})
             Add(Side, std::to_string(TextJobPageMargin));
     }
-    // The saved options of the destination, as lp adds them: where the job
-    // does not set the option itself.
-    for (const auto& [Name, Value] : Queue.SavedOptions)
-        if (!Cups.GetOption(Name.c_str(), Job.OptionCount, Job.Options)) Add(Name.c_str(), Value);
-    return Job;
+    return AddSavedOptions(Job, Queue);
 }
 
 // Sends the bytes as one job to the queue of the print under way. False with
 // errno set.
-static bool SendJob(const std::string& Bytes) {
+static bool SendJob(const std::string& Bytes, const std::vector<std::pair<std::size_t, std::size_t>>& Codes) {
     if (!LoadCups()) {
         errno = ELIBACC;
         return false;
@@ -173,7 +202,7 @@ static bool SendJob(const std::string& Bytes) {
         return false;
     }
     AllowServer(JobTimeLimit);
-    PreparedJob Job = PrepareJob(Bytes, ServerConnection.Queue);
+    PreparedJob Job = PrepareJob(Bytes, Codes, ServerConnection.Queue);
     // Only blanks and line ends: a sheet with nothing on it is not worth printing.
     if (!Job.Printable) {
         Cups.FreeOptions(Job.OptionCount, Job.Options);
@@ -224,6 +253,16 @@ bool WriteToPrinter(const void* Bytes, std::size_t Count) {
     return true;
 }
 
+bool WritePrinterCodes(const void* Bytes, std::size_t Count) {
+    const std::size_t Start = JobBeingWritten.size();
+    if (!WriteToPrinter(Bytes, Count)) return false;
+    if (!CodeSpans.empty() && CodeSpans.back().first + CodeSpans.back().second == Start)
+        CodeSpans.back().second += Count;
+    else if (Count)
+        CodeSpans.push_back({Start, Count});
+    return true;
+}
+
 bool PrinterJobUnsubmitted() { return !JobBeingWritten.empty(); }
 
 bool SubmitPrinterJob() {
@@ -232,10 +271,10 @@ bool SubmitPrinterJob() {
     // once is not retried at exit and sent twice.
     std::string Job;
     Job.swap(JobBeingWritten);
-    return SendJob(Job);
+    std::vector<std::pair<std::size_t, std::size_t>> Codes;
+    Codes.swap(CodeSpans);
+    return SendJob(Job, Codes);
 }
-
-enum class JobFate { Going, Done, Failed };
 
 // One look at the job: how it stands now. WaitedLong: the watch is over, and
 // a job still connecting to its printer has waited on it too long.
@@ -255,36 +294,51 @@ static JobFate LookAtJob(bool WaitedLong) {
     if (Response && Cups.GetStatusCode(Response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         ipp_attribute_t* State = Cups.FindAttribute(Response, "job-state", IPP_TAG_ENUM);
         ipp_attribute_t* Documents = Cups.FindAttribute(Response, "number-of-documents", IPP_TAG_INTEGER);
-        const std::string Reasons = AttributeText(Response, "job-state-reasons");
-        const std::string PrinterReasons = AttributeText(Response, "job-printer-state-reasons");
-        const std::string Message = AttributeText(Response, "job-printer-state-message");
-        const int Value = State ? Cups.GetInteger(State, 0) : IPP_JSTATE_PENDING;
-        const bool Failed =
-            Value == IPP_JSTATE_STOPPED || Value == IPP_JSTATE_CANCELED || Value == IPP_JSTATE_ABORTED ||
-            Value == IPP_JSTATE_HELD || HasStateReason(Reasons, "printer-stopped") ||
-            HasStateReason(Reasons, "document-format-error") || HasStateReason(Reasons, "document-unprintable") ||
-            (Documents && Cups.GetInteger(Documents, 0) == 0) ||
-            (Value == IPP_JSTATE_PROCESSING && PrinterDoesNotAnswer(PrinterReasons, Message, WaitedLong));
-        if (Failed)
-            Fate = JobFate::Failed;
-        else if (Value != IPP_JSTATE_COMPLETED)
-            Fate = JobFate::Going;
+        Fate = JudgeJob({State ? Cups.GetInteger(State, 0) : IPP_JSTATE_PENDING,
+                         AttributeText(Response, "job-state-reasons"),
+                         AttributeText(Response, "job-printer-state-reasons"),
+                         AttributeText(Response, "job-printer-state-message"),
+                         Documents ? Cups.GetInteger(Documents, 0) : -1, WaitedLong});
     }
     Cups.Delete(Response);
     return Fate;
 }
 
-bool PrinterJobWentWell(bool (*StopWatching)()) {
+// Cancels the job watched, over a fresh connection where the old one has
+// gone quiet while the user was asked.
+static void CancelWatchedJob() {
+    AllowServer(JobTimeLimit);
+    const char* Name = ServerConnection.Queue.Name.c_str();
+    if (Cups.CancelJob(ServerConnection.Http, Name, ServerConnection.JobId, 0) <= IPP_STATUS_OK_EVENTS_COMPLETE) return;
+    if (http_t* Fresh = ConnectToPrintServer(JobTimeLimit)) {
+        Cups.CancelJob(Fresh, Name, ServerConnection.JobId, 0);
+        Cups.Close(Fresh);
+    }
+}
+
+bool PrinterJobWentWell(WatchQuestion Ask, std::chrono::steady_clock::time_point HoldUntil) {
     if (!ServerConnection.Http || !ServerConnection.JobId) {
         EndPrintConnection();
         return true;
     }
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PrinterJobWatchMilliseconds);
+    using Clock = std::chrono::steady_clock;
+    const auto Deadline = Clock::now() + std::chrono::milliseconds(PrinterJobWatchMilliseconds);
     JobFate Fate = LookAtJob(false);
-    while (Fate == JobFate::Going && std::chrono::steady_clock::now() < Deadline &&
-           !(StopWatching && StopWatching())) {
+    for (;;) {
+        const bool Going = Fate == JobFate::Going;
+        if (Fate == JobFate::Failed || (Going && Clock::now() >= Deadline) || (!Going && Clock::now() >= HoldUntil))
+            break;
+        const WatchStep Step = Ask ? Ask(Going) : WatchStep::GoOn;
+        if (Step == WatchStep::Stop) break;
+        if (Step == WatchStep::CancelJob) {
+            // A halt: the job prints nothing more, and that is no trouble.
+            if (Going) CancelWatchedJob();
+            Fate = JobFate::Done;
+            break;
+        }
+        if (!Ask && !Going) break;
         usleep(WatchIntervalUs);
-        Fate = LookAtJob(std::chrono::steady_clock::now() >= Deadline);
+        if (Going) Fate = LookAtJob(Clock::now() >= Deadline);
     }
     EndPrintConnection();
     return Fate != JobFate::Failed;

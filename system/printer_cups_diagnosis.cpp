@@ -118,11 +118,18 @@ PrinterSetup DescribePrinterSetup() {
     Setup.DeviceUri = Facts.DeviceUri;
     Setup.Kind = Facts.Kind;
     Setup.Encoding = Facts.Encoding;
+    Setup.EncodingUnconvertible = !Facts.EncodingKnown;
     Setup.SavedOptions = Joined(Facts.SavedOptions);
     Setup.HoldsJobs = Facts.HoldsJobs;
+    Setup.HoldIsSaved = Facts.HoldIsSaved;
+    Setup.SheetName = Facts.Sheet.Name;
+    Setup.SheetWidth = Facts.Sheet.Width;
+    Setup.SheetHeight = Facts.Sheet.Height;
+    Setup.Landscape = Facts.Sheet.Landscape;
     Setup.PrinterSilent = Facts.PrinterSilent;
     Setup.StuckJob = Facts.StuckJob;
     Setup.StuckJobHeld = Facts.StuckJobHeld;
+    Setup.StuckJobStopped = Facts.StuckJobStopped;
     Setup.StuckJobWords = Facts.StuckJobWords;
     Setup.Status = Facts.Status;
     return Setup;

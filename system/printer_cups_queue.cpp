@@ -14,26 +14,8 @@
 #include <string_view>
 
 #include "system/printer_cups_library.h"
-
-bool HasStateReason(const std::string& Reasons, const char* Prefix) {
-    std::string_view Rest = Reasons, Wanted = Prefix;
-    while (!Rest.empty()) {
-        std::size_t Comma = Rest.find(',');
-        if (Rest.substr(0, Comma).substr(0, Wanted.size()) == Wanted) return true;
-        if (Comma == std::string_view::npos) break;
-        Rest.remove_prefix(Comma + 1);
-    }
-    return false;
-}
-
-bool PrinterDoesNotAnswer(const std::string& Reasons, const std::string& Message, bool WaitedLong) {
-    // The words of the standard backends when the device cannot be reached.
-    for (const char* Words : {"may not exist or is unavailable", "unreachable at this time", "not responding",
-                              "Unable to locate printer"})
-        if (Message.find(Words) != std::string::npos) return true;
-    return HasStateReason(Reasons, "offline-report") || HasStateReason(Reasons, "timed-out") ||
-           (WaitedLong && HasStateReason(Reasons, "connecting-to-device"));
-}
+#include "system/printer_job_states.h"
+#include "system/printer_text_job.h"
 
 static const char* DestOption(const cups_dest_t& Dest, const char* Name) {
     return Cups.GetOption(Name, Dest.num_options, Dest.options);
@@ -45,81 +27,6 @@ static bool DescribesThePrinter(const char* Name) {
     return std::strncmp(Name, "printer-", 8) == 0 || std::strncmp(Name, "marker-", 7) == 0 ||
            std::strcmp(Name, "device-uri") == 0 || std::strcmp(Name, "auth-info-required") == 0 ||
            std::strcmp(Name, "job-sheets-default") == 0;
-}
-
-// What the driver file says of the printer.
-struct DriverFacts {
-    bool Found = false;
-    bool Missing = false;  // the server says the queue has none
-    std::vector<std::string> PrinterFormats;  // what the printer takes; "*" a language of the driver's own
-    std::string Encoding = "ASCII";
-    int SheetLines = 0, SheetColumns = 0;
-};
-
-static std::string QuotedValue(std::string_view Line) {
-    std::size_t Open = Line.find('"'), Close = Line.rfind('"');
-    if (Open == std::string_view::npos || Close <= Open) return {};
-    return std::string(Line.substr(Open + 1, Close - Open - 1));
-}
-
-static std::string PlainValue(std::string_view Line) {
-    std::size_t Colon = Line.find(':');
-    if (Colon == std::string_view::npos) return {};
-    std::string_view Value = Line.substr(Colon + 1);
-    std::size_t Start = Value.find_first_not_of(" \t"), End = Value.find_last_not_of(" \t\r");
-    return Start == std::string_view::npos ? std::string() : std::string(Value.substr(Start, End - Start + 1));
-}
-
-static DriverFacts ReadDriver(std::string_view Ppd) {
-    DriverFacts Facts;
-    Facts.Found = true;
-    std::vector<std::pair<std::string, int>> Lines, Columns;  // per page size
-    std::string DefaultSize = "Letter";
-    bool HasFilter2 = false;
-    std::vector<std::string> OldStyle;
-    while (!Ppd.empty()) {
-        std::size_t End = Ppd.find('\n');
-        std::string_view Line = Ppd.substr(0, End);
-        Ppd.remove_prefix(End == std::string_view::npos ? Ppd.size() : End + 1);
-        if (Line.rfind("*cupsFilter2:", 0) == 0) {
-            // "source destination cost program": the printer takes the destination.
-            std::string Value = QuotedValue(Line);
-            std::size_t First = Value.find(' ');
-            std::size_t Second = Value.find(' ', First + 1);
-            if (First != std::string::npos) Facts.PrinterFormats.push_back(Value.substr(First + 1, Second - First - 1));
-            HasFilter2 = true;
-        } else if (Line.rfind("*cupsFilter:", 0) == 0) {
-            // "source cost program": a program of "-" passes the source on.
-            std::string Value = QuotedValue(Line);
-            std::size_t Space = Value.find(' '), Last = Value.rfind(' ');
-            OldStyle.push_back(Value.substr(Last + 1) == "-" ? Value.substr(0, Space) : "*");
-        } else if (Line.rfind("*DefaultPrinterEncoding:", 0) == 0) {
-            Facts.Encoding = PlainValue(Line);
-        } else if (Line.rfind("*DefaultPageSize:", 0) == 0) {
-            DefaultSize = PlainValue(Line);
-        } else if (Line.rfind("*Default", 0) == 0) {
-            std::string_view Key = Line.substr(8, Line.find(':') - 8);
-            for (auto [Suffix, List] : {std::pair{std::string_view("NumLines"), &Lines},
-                                        std::pair{std::string_view("NumColumns"), &Columns}})
-                if (Key.size() > Suffix.size() && Key.substr(Key.size() - Suffix.size()) == Suffix)
-                    List->push_back({std::string(Key.substr(0, Key.size() - Suffix.size())),
-                                     std::atoi(PlainValue(Line).c_str())});
-        }
-    }
-    // Where there are both, cupsFilter2 lines are the ones the server uses.
-    if (!HasFilter2) Facts.PrinterFormats = OldStyle;
-    // The smallest of Letter, A4 and the default size, so that one sheet of
-    // any of them holds the report.
-    auto Smallest = [&](const std::vector<std::pair<std::string, int>>& List) {
-        int Least = 0;
-        for (const auto& [Size, Count] : List)
-            if ((Size == "Letter" || Size == "A4" || Size == DefaultSize) && Count > 0 && (!Least || Count < Least))
-                Least = Count;
-        return Least;
-    };
-    Facts.SheetLines = Smallest(Lines);
-    Facts.SheetColumns = Smallest(Columns);
-    return Facts;
 }
 
 // The queue's driver file, read from the server into memory; not Found when
@@ -139,7 +46,25 @@ static DriverFacts FetchDriver(http_t* Http, const std::string& Queue) {
         while ((Got = read(Memory, Buffer, sizeof Buffer)) > 0) Ppd.append(Buffer, static_cast<std::size_t>(Got));
     }
     close(Memory);
-    return Ppd.rfind("*PPD-Adobe", 0) == 0 ? ReadDriver(Ppd) : None;
+    return Ppd.rfind("*PPD-Adobe", 0) == 0 ? ReadDriverFile(Ppd) : None;
+}
+
+// The driver file of the queue printed to last, kept while the server says
+// the queue's configuration has not changed: a print then costs one request
+// less.
+struct DriverCache {
+    std::string Queue;
+    int ConfigChanged = 0;
+    DriverFacts Driver;
+};
+static DriverCache LastDriver;
+
+static DriverFacts CachedDriver(http_t* Http, const std::string& Queue, int ConfigChanged) {
+    if (ConfigChanged && LastDriver.Queue == Queue && LastDriver.ConfigChanged == ConfigChanged)
+        return LastDriver.Driver;
+    DriverFacts Driver = FetchDriver(Http, Queue);
+    if (Driver.Found || Driver.Missing) LastDriver = {Queue, ConfigChanged, Driver};
+    return Driver;
 }
 
 // Whether Value is the queue's own default for the option Name (libcups
@@ -176,12 +101,14 @@ static PrinterQueueKind KindOfQueue(const QueueFacts& Facts, const DriverFacts& 
     for (const char* Words : {"IPP Everywhere", "driverless"})
         if (Facts.MakeAndModel.find(Words) != std::string::npos) PageImages = true;
     if (PageImages) return TakesText ? PrinterQueueKind::Driverless : PrinterQueueKind::NoTextConversion;
+    if (Formats.size() == 1 && Formats.front() == "application/postscript")
+        return TakesText ? PrinterQueueKind::PostScript : PrinterQueueKind::NoTextConversion;
     if (std::find(Formats.begin(), Formats.end(), "text/plain") != Formats.end()) return PrinterQueueKind::TextOnly;
     return TakesText ? PrinterQueueKind::Filtered : PrinterQueueKind::Raw;
 }
 
-// Our unfinished job on the queue that is held or waits on a printer that
-// does not answer, if any.
+// Our unfinished job on the queue that is held, stopped, or waits on a
+// printer that does not answer, if any.
 static void FindStuckJob(http_t* Http, QueueFacts& Facts) {
     ipp_t* Request = Cups.NewRequest(IPP_OP_GET_JOBS);
     Cups.AddString(Request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Facts.Uri.c_str());
@@ -197,10 +124,12 @@ static void FindStuckJob(http_t* Http, QueueFacts& Facts) {
     // One job after another: each ends at a group separator or the end.
     auto Judge = [&] {
         if (Id && Name == PrinterJobTitle && !Facts.StuckJob) {
-            const bool Held = State == IPP_JSTATE_HELD;
-            if (Held || (State == IPP_JSTATE_PROCESSING && PrinterDoesNotAnswer(PrinterReasons, Message, true))) {
+            const bool Held = State == IPP_JSTATE_HELD, Stopped = State == IPP_JSTATE_STOPPED;
+            if (Held || Stopped ||
+                (State == IPP_JSTATE_PROCESSING && PrinterDoesNotAnswer(PrinterReasons, Message, true))) {
                 Facts.StuckJob = Id;
                 Facts.StuckJobHeld = Held;
+                Facts.StuckJobStopped = Stopped;
                 Facts.StuckJobWords = Reasons + (Message.empty() ? "" : "; the server says: " + Message);
             }
         }
@@ -228,12 +157,14 @@ static void FindStuckJob(http_t* Http, QueueFacts& Facts) {
 
 static uint8_t StatusOfQueue(const QueueFacts& Facts) {
     uint8_t Status = 0;
-    if (Facts.Stopped || !Facts.Accepting || !Facts.HoldsJobs.empty() || (Facts.StuckJob && Facts.StuckJobHeld) ||
+    if (Facts.Stopped || !Facts.Accepting || !Facts.HoldsJobs.empty() ||
+        (Facts.StuckJob && (Facts.StuckJobHeld || Facts.StuckJobStopped)) || !Facts.EncodingKnown ||
         Facts.Kind == PrinterQueueKind::NoTextConversion || Facts.Kind == PrinterQueueKind::RawToDriverless)
         Status |= PrinterIoError;
     if (HasStateReason(Facts.Reasons, "media-empty") || HasStateReason(Facts.Reasons, "media-needed"))
         Status |= PrinterOutOfPaper;
-    if (Facts.PrinterSilent || (Facts.StuckJob && !Facts.StuckJobHeld)) Status |= PrinterTimeOut;
+    if (Facts.PrinterSilent || (Facts.StuckJob && !Facts.StuckJobHeld && !Facts.StuckJobStopped))
+        Status |= PrinterTimeOut;
     return Status;
 }
 
@@ -267,16 +198,24 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
     ipp_t* Request = Cups.NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     Cups.AddString(Request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, Facts.Uri.c_str());
     static const char* const Wanted[] = {"document-format-supported", "printer-state-message", "device-uri",
-                                         "printer-defaults"};
-    Cups.AddStrings(Request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, Wanted);
+                                         "queued-job-count", "printer-config-change-time",
+                                         "printer-defaults"};  // the defaults hold job-hold-until and media
+    Cups.AddStrings(Request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr, Wanted);
     ipp_t* Response = Cups.DoRequest(Http, Request, "/");
     ipp_attribute_t* Formats =
         Response ? Cups.FindAttribute(Response, "document-format-supported", IPP_TAG_MIMETYPE) : nullptr;
     // When the server does not say, the queue is taken to be an ordinary one.
     const bool TakesText = !Formats || Cups.ContainsString(Formats, "text/plain");
     Facts.Message = AttributeText(Response, "printer-state-message");
+    // A queue with no unfinished job has none of ours stuck on it: no need to list them.
+    ipp_attribute_t* Queued = Response ? Cups.FindAttribute(Response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
+    const bool JobsWaiting = !Queued || Cups.GetInteger(Queued, 0) > 0;
+    ipp_attribute_t* Changed =
+        Response ? Cups.FindAttribute(Response, "printer-config-change-time", IPP_TAG_INTEGER) : nullptr;
+    const int ConfigChanged = Changed ? Cups.GetInteger(Changed, 0) : 0;
     const std::string Hold = AttributeText(Response, "job-hold-until-default");
     Facts.HoldsJobs = Hold.empty() || Hold == "no-hold" ? "" : Hold;
+    const std::string MediaDefault = AttributeText(Response, "media-default");
     if (Facts.DeviceUri.empty()) Facts.DeviceUri = AttributeText(Response, "device-uri");
     // libcups gives the queue's own defaults among the options; the saved
     // ones are those that differ (the user's lpoptions, an instance's).
@@ -288,19 +227,29 @@ QueueLookup FindQueue(http_t* Http, QueueFacts& Facts) {
     if (Facts.MakeAndModel == "Local Raw Printer")
         Driver.Missing = true;
     else
-        Driver = FetchDriver(Http, Facts.Name);
+        Driver = CachedDriver(Http, Facts.Name, ConfigChanged);
     Facts.Kind = KindOfQueue(Facts, Driver, TakesText);
     Facts.Encoding = Driver.Encoding;
     // A job carrying its own encoding (the user's lpoptions, an instance's) is
     // converted to that one by the filter, not to the driver's default.
     for (const auto& [Name, Value] : Options)
-        if (Name == "PrinterEncoding" && !Value.empty()) Facts.Encoding = Value;
+        if (Name == "PrinterEncoding" && !Value.empty()) Facts.Encoding = PrinterEncodingName(Value);
+    Facts.EncodingKnown =
+        Facts.Kind != PrinterQueueKind::TextOnly || PrinterEncodingConvertible(Facts.Encoding);
+    // A hold among the saved options (an instance's, the user's) holds every
+    // job of ours as surely as the queue's own.
+    for (const auto& [Name, Value] : Facts.SavedOptions)
+        if (Name == "job-hold-until" && Value != "no-hold" && Facts.HoldsJobs.empty()) {
+            Facts.HoldsJobs = Value;
+            Facts.HoldIsSaved = true;
+        }
+    Facts.Sheet = ResolvePrinterSheet(Facts.SavedOptions, Driver, MediaDefault);
     Facts.SheetLines = Driver.SheetLines;
     Facts.SheetColumns = Driver.SheetColumns;
     // A message left from an earlier job says nothing while the queue is idle.
     Facts.PrinterSilent = HasStateReason(Facts.Reasons, "offline-report") ||
                           (Processing && PrinterDoesNotAnswer(Facts.Reasons, Facts.Message, false));
-    FindStuckJob(Http, Facts);
+    if (JobsWaiting) FindStuckJob(Http, Facts);
     Facts.Status = StatusOfQueue(Facts);
     return QueueLookup::Found;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "system/printer.h"
+#include "system/printer_sheet.h"
 
 // The title of every job of ours, by which a stuck one is known again.
 inline constexpr char PrinterJobTitle[] = "Kivora";
@@ -27,13 +28,17 @@ struct QueueFacts {
     std::string Message;   // the server's last word on it
     std::string MakeAndModel;
     PrinterQueueKind Kind;
-    std::string Encoding;  // of a text-only printer
+    std::string Encoding;  // of a text-only printer, as iconv names it
+    bool EncodingKnown;    // text can be converted to it here
     int SheetLines;        // of a text-only printer's sheet
     int SheetColumns;
-    std::string HoldsJobs;  // the default hold of new jobs; "" for none
+    std::string HoldsJobs;  // the hold of new jobs; "" for none
+    bool HoldIsSaved;       // the hold is among the saved options, not the queue's default
+    PrinterSheet Sheet;     // what a job is printed on
     bool PrinterSilent;
     int StuckJob;
     bool StuckJobHeld;
+    bool StuckJobStopped;
     std::string StuckJobWords;
     std::vector<std::pair<std::string, std::string>> SavedOptions;
     uint8_t Status;
@@ -44,10 +49,3 @@ enum class QueueLookup { Found, NoQueue, ServerSilent };
 // The queue the user's settings choose, and what its server says of it.
 QueueLookup FindQueue(http_t* Http, QueueFacts& Facts);
 
-// True when a job's or a queue's state reasons and message say that its
-// printer does not answer. Connecting counts only once a job has waited on
-// it for the whole watch.
-bool PrinterDoesNotAnswer(const std::string& Reasons, const std::string& Message, bool WaitedLong);
-
-// Whether Reasons (comma-separated keywords) holds one that starts with Prefix.
-bool HasStateReason(const std::string& Reasons, const char* Prefix);

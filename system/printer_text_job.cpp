@@ -1,7 +1,7 @@
 // Turning a job's bytes into plain text for the spooler's filters, fitting
 // it to one sheet, and the pitch that fits it there: the usable area is that
-// of the smaller of Letter and A4 in each direction (Letter is shorter, A4
-// narrower).
+// of the job's sheet, or, where it is not known, of the smaller of Letter and
+// A4 in each direction (Letter is shorter, A4 narrower).
 #include "system/printer_text_job.h"
 
 #include <iconv.h>
@@ -15,11 +15,13 @@
 
 static constexpr double LetterHeightPoints = 792;
 static constexpr double A4WidthPoints = 595;
-// The pitches of a typewriter at their most open, and the densest that stay legible.
+// The pitches of a typewriter at their most open, and the densest that stay
+// legible (type of about 6 points). A small sheet may need denser still: the
+// report then stays on one sheet, in smaller type, up to the densest the
+// filters draw.
 static constexpr int LeastCharactersPerInch = 10, MostCharactersPerInch = 20;
 static constexpr int LeastLinesPerInch = 6, MostLinesPerInch = 12;
-static constexpr double UsableHeightInches = (LetterHeightPoints - 2 * TextJobPageMargin) / 72;
-static constexpr double UsableWidthInches = (A4WidthPoints - 2 * TextJobPageMargin) / 72;
+static constexpr int DensestCharactersPerInch = 40, DensestLinesPerInch = 24;
 
 static constexpr PrinterCharacterSet PlainCharacters() {
     PrinterCharacterSet Plain{};
@@ -125,8 +127,10 @@ static EncodingTable TableFor(const std::string& Encoding) {
     return Table;
 }
 
-static TextPrinterJob MakeJob(std::string_view Bytes, int MostLines, int MostColumns, const EncodingTable* Encoding) {
-    TextPrinterJob Job = {{}, false, LeastCharactersPerInch, LeastLinesPerInch};
+// Counts: the lines and the widest line (in characters) of the job's text.
+static TextPrinterJob MakeJob(std::string_view Bytes, int MostLines, int MostColumns, const EncodingTable* Encoding,
+                              int* LineCount = nullptr, int* ColumnCount = nullptr) {
+    TextPrinterJob Job = {{}, false, LeastCharactersPerInch, LeastLinesPerInch, true};
     std::vector<JobLine> Lines = SplitLines(WithoutFinalFormFeed(Bytes));
     FitToSheet(Lines, MostLines, MostColumns);
     for (const JobLine& Line : Lines) {
@@ -139,22 +143,49 @@ static TextPrinterJob MakeJob(std::string_view Bytes, int MostLines, int MostCol
         }
         Job.Text += Line.EndsPage ? '\f' : '\n';
     }
-    // One line more than the text holds, so that rounding in the filter
-    // never pushes the last line onto a second sheet.
-    auto PitchFor = [](int Count, double Inches, int Least, int Most) {
-        return std::clamp(static_cast<int>(std::ceil(Count / Inches)), Least, Most);
-    };
-    Job.LinesPerInch = PitchFor(CountedLines(Lines) + 1, UsableHeightInches, LeastLinesPerInch, MostLinesPerInch);
-    Job.CharactersPerInch =
-        PitchFor(Widest(Lines) + 1, UsableWidthInches, LeastCharactersPerInch, MostCharactersPerInch);
+    if (LineCount) *LineCount = CountedLines(Lines);
+    if (ColumnCount) *ColumnCount = Widest(Lines);
+    return Job;
+}
+
+// One line and column more than the text holds, so that rounding in the
+// filter never pushes the last line onto a second sheet.
+static int PitchFor(int Count, double Inches, int Least, int Densest) {
+    return std::clamp(static_cast<int>(std::ceil((Count + 1) / Inches)), Least, Densest);
+}
+
+static double UsableInches(double Points) { return std::max(Points - 2 * TextJobPageMargin, 72.0) / 72; }
+
+// What the densest legible pitch holds on the sheet, with the line and
+// column to spare; at least what fits the report without its margins.
+static int MostLinesOn(double Height) { return static_cast<int>(UsableInches(Height) * MostLinesPerInch) - 1; }
+static int MostColumnsOn(double Width) { return static_cast<int>(UsableInches(Width) * MostCharactersPerInch) - 1; }
+
+TextPrinterJob MakeTextPrinterJob(std::string_view Bytes, double SheetWidth, double SheetHeight) {
+    int Lines = 0, Columns = 0;
+    TextPrinterJob Job = MakeJob(Bytes, MostLinesOn(SheetHeight), MostColumnsOn(SheetWidth), nullptr, &Lines, &Columns);
+    Job.LinesPerInch = PitchFor(Lines, UsableInches(SheetHeight), LeastLinesPerInch, DensestLinesPerInch);
+    Job.CharactersPerInch = PitchFor(Columns, UsableInches(SheetWidth), LeastCharactersPerInch, DensestCharactersPerInch);
+    Job.Readable = Job.LinesPerInch <= MostLinesPerInch && Job.CharactersPerInch <= MostCharactersPerInch;
     return Job;
 }
 
 TextPrinterJob MakeTextPrinterJob(std::string_view Bytes) {
-    // What the densest pitch holds, with the line and column to spare.
-    const int MostLines = static_cast<int>(UsableHeightInches * MostLinesPerInch) - 1;
-    const int MostColumns = static_cast<int>(UsableWidthInches * MostCharactersPerInch) - 1;
-    return MakeJob(Bytes, MostLines, MostColumns, nullptr);
+    return MakeTextPrinterJob(Bytes, A4WidthPoints, LetterHeightPoints);
+}
+
+bool TextFitsSheetReadably(int Lines, int Columns, double SheetWidth, double SheetHeight) {
+    return PitchFor(Lines, UsableInches(SheetHeight), LeastLinesPerInch, DensestLinesPerInch) <= MostLinesPerInch &&
+           PitchFor(Columns, UsableInches(SheetWidth), LeastCharactersPerInch, DensestCharactersPerInch) <=
+               MostCharactersPerInch;
+}
+
+bool PrinterEncodingConvertible(const std::string& Encoding) {
+    if (Encoding.empty() || Encoding == "ASCII") return true;
+    iconv_t Converter = iconv_open(Encoding.c_str(), "UTF-8");
+    if (Converter == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(Converter);
+    return true;
 }
 
 TextPrinterJob MakeTextOnlyPrinterJob(std::string_view Bytes, const std::string& Encoding, int SheetLines,

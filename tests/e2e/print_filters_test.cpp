@@ -1,14 +1,17 @@
 // End-to-end tests of printing through the spooler's filters: with no printer
 // codes the report goes as plain text to a queue with cups-filters' generic
-// PDF printer, and comes back as one PDF page (on Letter and on A4, with the
-// saved options of the destination, with margins too large for a sheet)
-// whose text holds the report; a driverless queue gets the same PDF page even
-// with codes set; a text-only printer gets one sheet of at most 80 columns;
+// PDF printer, and comes back as one PDF page (on Letter and on A4, on the
+// saved media from A6 to Legal, turned, with a saved pitch, with margins too
+// large for a sheet) whose text holds the report; a PDF or driverless queue
+// gets the same page even with codes set, beginning with the notice box; a
+// text-only printer gets one sheet of at most 80 columns in its encoding;
 // with codes, or on a queue that takes only raw data, the bytes go unchanged;
 // a queue whose filter fails, one that rejects or holds jobs, one that cannot
 // turn text into what its printer takes, and a printer that does not answer
 // bring up the "Printer Problem" window; a halted text print is one page of
-// what was printed before the halt.
+// what was printed before the halt; a key while a slow printer prints asks
+// to halt (Y cancels the job in the spooler, N goes on); a double P prints
+// once; the printer check tells a held instance and a stopped job of ours.
 //
 // Reading the PDF back: the text filter embeds its monospace font without a
 // map back to Unicode, so pdftotext gives each glyph's number in the font
@@ -133,14 +136,24 @@ static PdfReading ReadPdf(const std::string& Path) {
     return Reading;
 }
 
-// True when the PDF holds the text (UTF-8).
-static bool PdfHolds(const PdfReading& Reading, const std::string& Utf8) {
+// The text (UTF-8) as the reading gives it, comparable.
+static std::u32string AsRead(const PdfReading& Reading, const std::string& Utf8) {
     std::u32string Wanted;
     for (char32_t Point : DecodeUtf8(Utf8)) {
         auto Found = Reading.Glyphs.find(Point);
         Wanted += !Reading.GlyphNumbers ? Point : Found == Reading.Glyphs.end() ? 0xFFFF : Found->second;
     }
-    return Reading.Text.find(Comparable(Wanted)) != std::u32string::npos;
+    return Comparable(Wanted);
+}
+
+// True when the PDF holds the text (UTF-8).
+static bool PdfHolds(const PdfReading& Reading, const std::string& Utf8) {
+    return Reading.Text.find(AsRead(Reading, Utf8)) != std::u32string::npos;
+}
+
+// True when the PDF's text begins with it.
+static bool PdfStartsWith(const PdfReading& Reading, const std::string& Utf8) {
+    return Reading.Text.rfind(AsRead(Reading, Utf8), 0) == 0;
 }
 
 static int PdfPages(const std::string& Path) {
@@ -198,9 +211,9 @@ protected:
     }
 
     static TerminalOptions PrintTo(const std::string& Queue, const std::string& Codes, int TopMargin = 3,
-                                   int LeftMargin = 10) {
+                                   int LeftMargin = 10, const std::string& Name = NameInFile) {
         ProfileFields Profile = WorkedExampleProfile();
-        Profile.MotherName = NameInFile;
+        Profile.MotherName = Name;
         TerminalOptions Options;
         Options.Date = WorkedExampleDate;
         Options.Files = {{"kivora.dat", PregnancyFile(Profile)},
@@ -338,7 +351,7 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
         {"its printer cannot be reached", "kivora-unreachable",
          "lpadmin -p kivora-unreachable -E -v file:///dev/null -P " + Server.Dir + "/unreachable.ppd",
          "lpadmin -x kivora-unreachable", 1},
-        {"the user's saved options hold the job", "kivora-test", "", "", 1,
+        {"the user's saved options hold the job", "kivora-test", "", "", 0,
          "Dest kivora-test job-hold-until=indefinite\n"},
     };
     for (const TroubleCase& Case : Cases) {
@@ -360,6 +373,7 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
             double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
             ASSERT_TRUE(Shown) << "no word of the trouble: " << ScreenDump(Session);
             EXPECT_TRUE(ScreenShows(Session, "Your printer is not responding.")) << ScreenDump(Session);
+            EXPECT_TRUE(ScreenShows(Session, "kivora printer tells the reason.")) << ScreenDump(Session);
             // Within the watch of the job and the time the print itself takes.
             EXPECT_LT(Seconds, PrinterJobWatchMilliseconds / 1000.0 + 3.0);
             RecordProperty("problem_shown_ms_" + Case.Queue + "_" + std::to_string(Try),
@@ -381,21 +395,32 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
     ASSERT_TRUE(Spooler("cupsenable kivora-fail"));
 }
 
-TEST_F(PrintFilters, ADriverlessQueueGetsAPdfPageEvenWithCodes) {
-    TerminalSession Session;
-    StartAtMenu(Session, PrintTo("kivora-everywhere", StoredCodes));
-    EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
-    EndAtMenu(Session);
-    ASSERT_TRUE(WaitForQueueDone("kivora-everywhere"));
-    const std::string Pdf = Server.OutputOf("everywhere");
-    EXPECT_EQ(PdfPages(Pdf), 1);
-    const PdfReading Reading = ReadPdf(Pdf);
-    EXPECT_TRUE(PdfHolds(Reading, "Kivora (tm) report for " + NameInUtf8)) << Reading.Shown;
-    EXPECT_TRUE(PdfHolds(Reading, ExampleWeekLine)) << Reading.Shown;
-    std::ifstream File(Pdf, std::ios::binary);
-    const std::string Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(Bytes.find("\x1b\x12"), std::string::npos) << "the codes reached the printer";
-    EXPECT_EQ(Bytes.rfind("%PDF-", 0), 0u) << "not a PDF";
+TEST_F(PrintFilters, CodesNeverReachAQueueThatTakesNoRawBytes) {
+    struct CodesCase {
+        const char* Queue;
+        std::string Output;
+    };
+    const CodesCase Cases[] = {{"kivora-pdf", Server.PdfFile()}, {"kivora-everywhere", Server.OutputOf("everywhere")}};
+    for (const CodesCase& Case : Cases) {
+        SCOPED_TRACE(Case.Queue);
+        std::error_code Ignored;
+        std::filesystem::remove(Case.Output, Ignored);
+        TerminalSession Session;
+        StartAtMenu(Session, PrintTo(Case.Queue, StoredCodes));
+        EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
+        EndAtMenu(Session);
+        ASSERT_TRUE(WaitForQueueDone(Case.Queue));
+        EXPECT_EQ(PdfPages(Case.Output), 1);
+        const PdfReading Reading = ReadPdf(Case.Output);
+        // Not as signs, not as a line of their own: the sheet begins with the notice box.
+        EXPECT_TRUE(PdfStartsWith(Reading, NoticeBox[0])) << Reading.Shown;
+        EXPECT_TRUE(PdfHolds(Reading, "Kivora (tm) report for " + NameInUtf8)) << Reading.Shown;
+        EXPECT_TRUE(PdfHolds(Reading, ExampleWeekLine)) << Reading.Shown;
+        std::ifstream File(Case.Output, std::ios::binary);
+        const std::string Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(Bytes.find("\x1b\x12"), std::string::npos) << "the codes reached the printer";
+        EXPECT_NE(Bytes.find("%PDF-"), std::string::npos) << "not a PDF";
+    }
 }
 
 TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
@@ -403,12 +428,15 @@ TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
         const char* Encoding;
         std::string Name;       // the name as the printer gets it
         const char* LpOptions;  // the user's ~/.cups/lpoptions: the job carries these
+        std::string Stored = NameInFile;  // the name in the profile
     };
     const EncodingCase Cases[] = {
         {"ASCII", "Verar e", ""},
         {"CP437", "Verar \x82", ""},
         // The job's own encoding, not the queue's default, is what the filter converts to.
         {"CP850", "Verar e", "Dest kivora-text PrinterEncoding=ASCII\n"},
+        // An encoding that is not among the driver's choices, in the form lpadmin keeps it.
+        {"Custom.UTF-8", "Verar \xc3\xa9 Mu\xc3\xb1oz", "", "Verar \x82 Mu\xa4oz"},
     };
     for (const EncodingCase& Case : Cases) {
         SCOPED_TRACE(std::string(Case.Encoding) + " " + Case.LpOptions);
@@ -419,7 +447,7 @@ TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
         std::filesystem::remove(Server.OutputOf("text"), Ignored);
         TerminalSession Session;
         // The margins of the settings leave no room for the report's 78 columns.
-        StartAtMenu(Session, PrintTo("kivora-text", BlankCodes, 3, 10));
+        StartAtMenu(Session, PrintTo("kivora-text", BlankCodes, 3, 10, Case.Stored));
         EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
         EndAtMenu(Session);
         ASSERT_TRUE(WaitForQueueDone("kivora-text"));
@@ -450,12 +478,20 @@ TEST_F(PrintFilters, SavedOptionsAndLargeMarginsKeepOnePage) {
         const char* Name;
         const char* LpOptions;  // the user's ~/.cups/lpoptions, or ""
         int TopMargin, LeftMargin;
-        const char* Named;      // the page size as pdfinfo names it
+        const char* Named;      // the page size as pdfinfo gives it
     };
     const LayoutCase Cases[] = {
         {"lpoptions -o media=A4", "Dest kivora-pdf media=A4\n", 3, 10, "(A4)"},
         {"an instance's options", "Dest kivora-pdf/sheet media=A4\nDefault kivora-pdf/sheet\n", 3, 10, "(A4)"},
         {"margins too large for a sheet", "", 90, 80, "(letter)"},
+        {"A5", "Dest kivora-pdf media=A5\n", 3, 10, "(A5)"},
+        {"A6", "Dest kivora-pdf media=A6\n", 3, 10, "297 x 420 pts"},
+        {"Executive", "Dest kivora-pdf media=Executive\n", 3, 10, "522 x 756 pts"},
+        {"Legal", "Dest kivora-pdf media=Legal\n", 3, 10, "612 x 1008 pts"},
+        {"landscape", "Dest kivora-pdf orientation-requested=4\n", 3, 10, "792 x 612 pts"},
+        {"landscape A5", "Dest kivora-pdf media=A5 landscape=true\n", 3, 10, "595 x 420 pts"},
+        // The job's pitch is what fits the sheet: a saved pitch must not undo it.
+        {"saved cpi and lpi", "Dest kivora-pdf cpi=10 lpi=6\n", 3, 10, "(letter)"},
     };
     for (const LayoutCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -478,7 +514,10 @@ TEST_F(PrintFilters, SavedOptionsAndLargeMarginsKeepOnePage) {
         EXPECT_EQ(PdfPages(Server.PdfFile()), 1);
         EXPECT_NE(PdfPageSize(Server.PdfFile()).find(Case.Named), std::string::npos) << PdfPageSize(Server.PdfFile());
         const PdfReading Reading = ReadPdf(Server.PdfFile());
+        EXPECT_TRUE(PdfHolds(Reading, NoticeBox[0])) << Reading.Shown;
         EXPECT_TRUE(PdfHolds(Reading, std::string(MonthTexts[2][0]))) << Reading.Shown;
+        EXPECT_TRUE(PdfHolds(Reading, std::string(MonthTexts[2][MonthTextLines - 1]))) << Reading.Shown;
+        RecordProperty(std::string("pages_") + Case.Name, PdfPages(Server.PdfFile()));
     }
 }
 
@@ -517,4 +556,117 @@ TEST_F(PrintFilters, AHaltedTextPrintIsOnePageOfWhatCameBefore) {
     EXPECT_TRUE(PdfHolds(Reading, NoticeBox[2])) << Reading.Shown;
     EXPECT_FALSE(PdfHolds(Reading, NoticeBox[NoticeBoxLines - 1])) << Reading.Shown;
     EXPECT_FALSE(PdfHolds(Reading, "Kivora (tm) report")) << Reading.Shown;
+}
+
+// ---- keys during the watch, double presses and the printer check ----
+
+static std::string FileBytes(const std::string& Path) {
+    std::ifstream File(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+}
+
+TEST_F(PrintFilters, AKeyWhileASlowPrinterPrintsAsksToHalt) {
+    struct SlowCase {
+        const char* Name;
+        const char* Answer;  // to the halt question; "" for no key at all
+        bool Cancelled;
+    };
+    // The slow printer connects for a second, then takes a line every 50 ms:
+    // the job is still connecting, and then still printing, when the watch
+    // looks, and neither is a printer problem.
+    const SlowCase Cases[] = {{"no key", "", false}, {"a key, then N", "n", false}, {"a key, then Y", "y", true}};
+    const std::string Output = Server.OutputOf("slow");
+    for (const SlowCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::error_code Ignored;
+        std::filesystem::remove(Output, Ignored);
+        const int JobsBefore = AllJobs("kivora-slow");
+        TerminalSession Session;
+        StartAtMenu(Session, PrintTo("kivora-slow", BlankCodes));
+        TypeText(Session, "P");
+        ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return ScreenShows(S, "waiting for the printer"); }))
+            << ScreenDump(Session);
+        EXPECT_TRUE(ScreenShows(Session, "press a key to stop printing")) << ScreenDump(Session);
+        if (*Case.Answer) {
+            TypeText(Session, "x");
+            AnswerHaltQuestion(Session, Case.Answer);
+        }
+        const std::size_t AtAnswer = FileBytes(Output).size();
+        ASSERT_TRUE(WaitUntil(
+            Session, [](TerminalSession& S) { return MenuShown(S) || ScreenShows(S, "Printer Problem"); }, 15000))
+            << ScreenDump(Session);
+        EXPECT_FALSE(ScreenShows(Session, "Printer Problem")) << ScreenDump(Session);
+        EndAtMenu(Session);
+        ASSERT_TRUE(WaitForQueueDone("kivora-slow"));
+        EXPECT_EQ(AllJobs("kivora-slow") - JobsBefore, 1);
+        if (Case.Cancelled) {
+            // Cancelled in the spooler: nothing more reaches the printer.
+            const std::size_t AfterCancel = FileBytes(Output).size();
+            usleep(1500000);
+            EXPECT_EQ(FileBytes(Output).size(), AfterCancel);
+            EXPECT_LT(AfterCancel, AtAnswer + 400) << "the printer went on getting lines";
+            EXPECT_EQ(FileBytes(Output).find('\f'), std::string::npos) << "printed to the end";
+            EXPECT_NE(CommandOutput("CUPS_SERVER='" + Socket() + "' lpstat -W completed -l -o kivora-slow"),
+                      "");
+        } else {
+            const std::string Paper = FileBytes(Output);
+            EXPECT_EQ(std::count(Paper.begin(), Paper.end(), '\n'), 3 + 60 + 1);
+            ASSERT_GE(Paper.size(), 3u);
+            EXPECT_EQ(Paper.substr(Paper.size() - 3), "\f\r\n");
+        }
+    }
+}
+
+TEST_F(PrintFilters, PPressedTwiceAFifthOfASecondApartPrintsOnce) {
+    const int JobsBefore = AllJobs("kivora-test");
+    TerminalSession Session;
+    StartAtMenu(Session, PrintTo("kivora-test", BlankCodes));
+    TypeText(Session, "P");
+    usleep(200000);
+    TypeText(Session, "P");
+    ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
+    WaitForQuiet(Session, 1000);
+    EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
+    EXPECT_FALSE(ScreenShows(Session, "Halt Printing?")) << ScreenDump(Session);
+    EndAtMenu(Session);
+    ASSERT_TRUE(WaitForJobsDone());
+    EXPECT_EQ(AllJobs("kivora-test") - JobsBefore, 1);
+}
+
+TEST_F(PrintFilters, ThePrinterCheckTellsAHeldInstanceAndAStoppedJobOfOurs) {
+    struct CheckCase {
+        const char* Name;
+        const char* Printer;
+        const char* LpOptions;
+        std::vector<std::string> Says;
+    };
+    // A job of ours that the failing filter stops.
+    std::ofstream(Server.Dir + "/stopped.txt") << "a report\n";
+    ASSERT_TRUE(Spooler("lp -d kivora-fail -t Kivora " + Server.Dir + "/stopped.txt"));
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CommandOutput("CUPS_SERVER='" + Socket() + "' lpstat -l -o kivora-fail").find("Filter failed") ==
+               std::string::npos &&
+           std::chrono::steady_clock::now() < Deadline)
+        usleep(50000);
+    const CheckCase Cases[] = {
+        {"a held instance", "kivora-test/held", "Dest kivora-test/held job-hold-until=indefinite\n",
+         {"the options saved for kivora-test/held hold every new job", "lpoptions -p kivora-test/held -r job-hold-until"}},
+        {"a stopped job of ours", "kivora-fail", "", {"is stopped on this queue", "Remove it with cancel "}},
+    };
+    for (const CheckCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::filesystem::create_directories(Server.Dir + "/.cups");
+        std::ofstream(Server.Dir + "/.cups/lpoptions") << Case.LpOptions;
+        const std::string Output = CommandOutput("cd '" + Server.Dir + "' && HOME='" + Server.Dir + "' CUPS_SERVER='" +
+                                                 Socket() + "' PRINTER='" + Case.Printer + "' env -u LPDEST " +
+                                                 KIVORA_BINARY + " printer; echo \"exit $?\"");
+        EXPECT_NE(Output.find("Not ready:"), std::string::npos) << Output;
+        EXPECT_NE(Output.find("exit 4\n"), std::string::npos) << Output;
+        std::string Joined = Output;
+        for (std::size_t At; (At = Joined.find("\n              ")) != std::string::npos;) Joined.replace(At, 15, " ");
+        for (const std::string& Words : Case.Says) EXPECT_NE(Joined.find(Words), std::string::npos) << Output;
+    }
+    std::filesystem::remove(Server.Dir + "/.cups/lpoptions");
+    Spooler("cancel -a kivora-fail");
+    ASSERT_TRUE(Spooler("cupsenable kivora-fail"));
 }

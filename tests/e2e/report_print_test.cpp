@@ -285,8 +285,10 @@ TEST_F(ReportPrint, HaltBeforeThePrinterTestSendsNoCodesAndNoReport) {
 }
 
 // A key pressed once the job has gone to the server, while the program still
-// watches it under the progress window, answers that window: it is used up
-// there and never reaches the menu as a command (a second print, the help).
+// watches it under the progress window, answers that window: while the job
+// is still being printed it asks the halt question (N goes on), once it is
+// done it is used up; it never reaches the menu as a command (a second
+// print, the help).
 class ReportPrintKeyDuringWatch : public ReportPrint, public testing::WithParamInterface<const char*> {};
 
 TEST_P(ReportPrintKeyDuringWatch, IsUsedUpThere) {
@@ -294,18 +296,18 @@ TEST_P(ReportPrintKeyDuringWatch, IsUsedUpThere) {
     StartAtMenu(Session, PrintOptions(RelayPath()));
     ConnectionRelay Relay;
     RelayGuard Guard{Relay};
-    // The watch's first look at the job is held until the key has arrived.
+    // A look at the job is held until the key has arrived.
     ASSERT_TRUE(StartRelay(Relay, RelayPath(), Socket(), 0, "job-state-reasons"));
     TypeText(Session, "P");
     ASSERT_TRUE(WaitUntil(Session, [&](TerminalSession& S) {
         return Relay.Holding && ScreenShows(S, "press a key to stop printing");
     })) << ScreenDump(Session);
-    int Terminal = OpenProgramTerminal(Session);
-    ASSERT_GE(Terminal, 0);
-    bool Delivered = DeliverKeys(Session, Terminal, GetParam());
-    close(Terminal);
+    SendBytes(Session, GetParam());
+    usleep(100000);
     Relay.Released = true;
-    ASSERT_TRUE(Delivered);
+    ASSERT_TRUE(WaitUntil(Session, [](TerminalSession& S) { return MenuShown(S) || ScreenShows(S, "Halt Printing?"); }))
+        << ScreenDump(Session);
+    if (ScreenShows(Session, "Halt Printing?")) AnswerHaltQuestion(Session, "n");
     ASSERT_TRUE(WaitUntil(Session, MenuShown)) << ScreenDump(Session);
     WaitForQuiet(Session, 500);
     EXPECT_TRUE(MenuShown(Session)) << ScreenDump(Session);
@@ -314,6 +316,9 @@ TEST_P(ReportPrintKeyDuringWatch, IsUsedUpThere) {
     EndAtMenu(Session);
     ASSERT_TRUE(WaitForJobsDone());
     EXPECT_EQ(CountJobs(true), JobsBefore + 1);
+    const std::string Job = FinishedJob();
+    ASSERT_GE(Job.size(), 3u) << "cancelled";
+    EXPECT_EQ(Job.substr(Job.size() - 3), HaltFormFeed) << "printed in full, not cancelled";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportPrint, ReportPrintKeyDuringWatch, testing::Values("P", "x"),

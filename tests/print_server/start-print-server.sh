@@ -10,7 +10,9 @@
 #                with lpadmin -m everywhere describes it, to DIR/out/everywhere.out;
 #   kivora-page  a driverless printer whose only format no filter makes, as on
 #                a server without cups-filters, to DIR/out/page.out;
-#   kivora-held  like kivora-test, but it holds every new job.
+#   kivora-held  like kivora-test, but it holds every new job;
+#   kivora-slow  like kivora-test, but its printer first connects for a second
+#                and then takes a line every 50 ms, to DIR/out/slow.out.
 # Needs root (the server drops to user lp for its filters).
 # On success prints the line CUPS_SERVER=DIR/cups.sock.
 set -eu
@@ -148,6 +150,22 @@ sed -e 's|^\*cupsFilter: .*|*cupsFilter2: "application/pdf application/pdf 0 -"|
 sed -e 's|^\*cupsFilter: .*|*cupsFilter2: "application/vnd.kivora-page application/vnd.kivora-page 0 -"|' \
   -e 's|Generic PDF Printer|Kivora Page Printer - IPP Everywhere|g' "$PdfDriver" >"$Dir/kivora-page.ppd"
 
+# The slow printer: the backends' "connecting" state, then the data a line at a time.
+cat >"$Dir/slow-printer" <<'FILTER'
+#!/bin/sh
+echo 'STATE: +connecting-to-device' >&2
+sleep 1
+echo 'STATE: -connecting-to-device' >&2
+[ -n "${6:-}" ] && exec <"$6"
+while IFS= read -r Line; do
+  printf '%s\n' "$Line"
+  sleep 0.05
+done
+FILTER
+chmod 755 "$Dir/slow-printer"
+sed -e "s|0 gziptoany|0 $Dir/slow-printer|" -e 's|Kivora Test Printer|Kivora Slow Printer|g' -e 's|KIVORATE|KIVORASL|' \
+  "$Dir/kivora-test.ppd" >"$Dir/kivora-slow.ppd"
+
 if ! cupsd -t -c "$Dir/etc/cupsd.conf" -s "$Dir/etc/cups-files.conf" >"$Dir/log/config-check" 2>&1; then
   echo "$0: the server configuration is refused:" >&2
   cat "$Dir/log/config-check" >&2
@@ -196,6 +214,8 @@ done
 lpadmin -p kivora-held -E -v "file://$Dir/out/held.out" -P "$Dir/kivora-test.ppd" -o printer-is-shared=false \
   -o job-hold-until-default=indefinite >>"$Dir/log/lpadmin.out" 2>&1 ||
   Fail "cannot create the queue kivora-held:" "$Dir/log/lpadmin.out"
+lpadmin -p kivora-slow -E -v "file://$Dir/out/slow.out" -P "$Dir/kivora-slow.ppd" -o printer-is-shared=false \
+  >>"$Dir/log/lpadmin.out" 2>&1 || Fail "cannot create the queue kivora-slow:" "$Dir/log/lpadmin.out"
 lpadmin -d kivora-test >>"$Dir/log/lpadmin.out" 2>&1 ||
   Fail "cannot make kivora-test the default queue:" "$Dir/log/lpadmin.out"
 echo "CUPS_SERVER=$Socket"

@@ -248,6 +248,15 @@ TEST_F(PrinterSetupTest, TheWatchFindsAJobTheSpoolerStops) {
     EXPECT_LT(Seconds, PrinterJobWatchMilliseconds / 1000.0 + 1.0);
     RecordProperty("stopped_job_found_ms", static_cast<int>(Seconds * 1000));
 
+    // The stopped job stays ours on the queue: the check and the next print
+    // say so, until it is removed.
+    PrinterSetup Setup = DescribePrinterSetup();
+    EXPECT_NE(Setup.StuckJob, 0);
+    EXPECT_TRUE(Setup.StuckJobStopped);
+    EXPECT_EQ(Setup.Status, PrinterIoError);
+    EXPECT_EQ(ReadPrinterStatus(), PrinterIoError) << "the check and the print agree";
+    ASSERT_TRUE(Spooler("cancel " + std::to_string(Setup.StuckJob)));
+
     // Codes force the raw path, which the failing filter never sees.
     SetPrinterCodesInUse(true);
     ASSERT_TRUE(Spooler("cupsenable kivora-fail"));
@@ -262,7 +271,7 @@ TEST_F(PrinterSetupTest, TheWatchFindsAJobTheSpoolerStops) {
     ASSERT_TRUE(WriteToPrinter("text\r\n", 6));
     ASSERT_TRUE(SubmitPrinterJob());
     Start = std::chrono::steady_clock::now();
-    PrinterJobWentWell([] { return true; });
+    PrinterJobWentWell([](bool) { return WatchStep::Stop; });
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), 1.0);
     ASSERT_TRUE(Spooler("cupsenable kivora-fail"));
 }

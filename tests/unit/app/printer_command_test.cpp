@@ -175,6 +175,58 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   std::string(60, ' '), PrinterNotReadyExitCode,
                   {"Not ready:", "a Kivora job (12) still waits", "The printer may not exist", "cancel 12"}},
+        CheckCase{"HeldByTheInstancesOptions",
+                  [](PrinterSetup& Setup) {
+                      Setup.Queue = "office/held";
+                      Setup.SavedOptions = "job-hold-until=indefinite";
+                      Setup.HoldsJobs = "indefinite";
+                      Setup.HoldIsSaved = true;
+                      Setup.Status = PrinterIoError;
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "the options saved for office/held hold every new job",
+                   "lpoptions -p office/held -r job-hold-until."}},
+        CheckCase{"OurJobStopped",
+                  [](PrinterSetup& Setup) {
+                      Setup.StuckJob = 31;
+                      Setup.StuckJobStopped = true;
+                      Setup.StuckJobWords = "job-stopped; the server says: Filter failed";
+                      Setup.Status = PrinterIoError;
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "a Kivora job (31) is stopped on this queue", "Filter failed", "cancel 31,"}},
+        CheckCase{"TextOnlyEncodingUnknownHere",
+                  [](PrinterSetup& Setup) {
+                      Setup.Kind = PrinterQueueKind::TextOnly;
+                      Setup.Encoding = "KIVORA-NO-SUCH";
+                      Setup.EncodingUnconvertible = true;
+                      Setup.Status = PrinterIoError;
+                  },
+                  std::string(60, ' '), PrinterNotReadyExitCode,
+                  {"Not ready:", "encoding (KIVORA-NO-SUCH) is not one this computer can convert",
+                   "PrinterEncoding=Custom.UTF-8"}},
+        CheckCase{"PostScriptWithCodes",
+                  [](PrinterSetup& Setup) { Setup.Kind = PrinterQueueKind::PostScript; },
+                  "27,18" + std::string(55, ' '), 0,
+                  {"without the printer control codes (27,18)", "takes PostScript", "Ready:"}},
+        CheckCase{"SheetTooSmallToRead",
+                  [](PrinterSetup& Setup) {
+                      Setup.SheetName = "A6";
+                      Setup.SheetWidth = 297;
+                      Setup.SheetHeight = 420;
+                  },
+                  std::string(60, ' '), 0,
+                  {"Sheet:        A6 (105 x 148 mm), portrait: the report fits on one sheet only in type smaller "
+                   "than about 6 points", "-o media=A4", "Ready:"}},
+        CheckCase{"LandscapeSheetFits",
+                  [](PrinterSetup& Setup) {
+                      Setup.SheetName = "A4";
+                      Setup.SheetWidth = 842;
+                      Setup.SheetHeight = 595;
+                      Setup.Landscape = true;
+                  },
+                  std::string(60, ' '), 0,
+                  {"Sheet:        A4 (297 x 210 mm), landscape: the report fits on one sheet.", "Ready:"}},
         CheckCase{"SavedOptions",
                   [](PrinterSetup& Setup) { Setup.SavedOptions = "media=A4"; },
                   std::string(60, ' '), 0, {"Options:      media=A4", "Ready:"}},

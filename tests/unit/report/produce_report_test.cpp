@@ -95,7 +95,8 @@ TEST_F(ProduceReportTest, PrinterProblemWindowWhenNotReady) {
     EXPECT_NE(PageRowText(Page, 11).find(" Printer Problem "), std::string::npos);
     EXPECT_EQ(PageRowText(Page, 13, 23, 53), "Your printer is not responding.");
     EXPECT_EQ(PageRowText(Page, 14, 23, 54), "Please check it, then try again.");
-    EXPECT_EQ(PageRowText(Page, 16, 28, 52), " press a key to continue ");
+    EXPECT_EQ(PageRowText(Page, 15, 23, 54), "kivora printer tells the reason.");
+    EXPECT_EQ(PageRowText(Page, 17, 28, 52), " press a key to continue ");
     EXPECT_EQ(CurrentScreen(), Before);
     EXPECT_TRUE(CapturedPrinterBytes.empty());
     EXPECT_EQ(SubmittedPrinterJobCount, 0);
@@ -164,4 +165,48 @@ TEST_F(ProduceReportTest, HaltBeforeThePrintStartsPrintsNothing) {
     EXPECT_TRUE(ReportAborted);
     EXPECT_TRUE(CapturedPrinterBytes.empty());
     EXPECT_EQ(SubmittedPrinterJobCount, 0);
+}
+
+// The report goes into the job at once, so the writers' checkpoints never
+// see a key pressed during a print: the watch of the job asks the halt
+// question instead, while the job is still being printed.
+TEST_F(ProduceReportTest, AKeyWhileTheJobPrintsAsksToHalt) {
+    struct WatchCase {
+        const char* Name;
+        const char* Answer;
+        bool Cancelled;
+    };
+    for (const WatchCase& Case : {WatchCase{"Y cancels the job", "Y", true}, WatchCase{"N goes on", "N", false},
+                                  WatchCase{"Esc goes on", "\x1b", false}}) {
+        SCOPED_TRACE(Case.Name);
+        ResetCapturedPrinter();
+        HeadlessReset();
+        ReportAborted = false;
+        CapturedJobLooksGoing = 3;
+        static const char* Answer;
+        Answer = Case.Answer;
+        // The key comes at the second look.
+        static int Looks;
+        Looks = 0;
+        CapturedWatchLook = [] {
+            if (++Looks != 2) return;
+            HeadlessTypeAhead("x");
+            HeadlessKeys(Answer);
+        };
+        PregnancyRecord Record = WorkedExampleRecord();
+        ProduceReport(Record, false);
+        EXPECT_EQ(SubmittedPrinterJobCount, 1);
+        EXPECT_EQ(CapturedJobCancelled, Case.Cancelled);
+        EXPECT_EQ(ReportAborted, Case.Cancelled);
+        // The question waited for its answer; no "Printer Problem" followed.
+        ASSERT_EQ(HeadlessWaitPages.size(), 1u);
+        bool Asked = false;
+        for (int Row = 1; Row <= 25; ++Row)
+            Asked = Asked || PageRowText(HeadlessWaitPages[0], Row).find(" Halt Printing? ") != std::string::npos;
+        EXPECT_TRUE(Asked);
+        EXPECT_TRUE(HeadlessScriptEmpty());
+        // The window tells what the watch waits for, in its empty line.
+        EXPECT_EQ(ScreenRowText(14, 25, 47), "waiting for the printer");
+        EXPECT_EQ(ScreenRowText(15, 25, 52), "press a key to stop printing");
+    }
 }

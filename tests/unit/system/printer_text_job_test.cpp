@@ -57,7 +57,7 @@ TEST(TextJobPitch, FitsTheReportOnOneSheetOfLetterAndA4) {
         {63, 88, 7, 13},    // three lines of top margin, a left margin of ten
         {69, 88, 7, 13},    // the last count that 7 lines an inch hold with a line to spare
         {70, 88, 8, 13},
-        {500, 300, 12, 20},  // beyond one sheet: as dense as stays legible, then more sheets
+        {500, 300, 24, 40},  // beyond one sheet: as dense as the filters draw, then more sheets
     };
     for (const PitchCase& Case : Cases) {
         SCOPED_TRACE(testing::Message() << Case.Lines << " lines of " << Case.Width);
@@ -137,5 +137,31 @@ TEST(TextJobFit, ATextOnlyPrinterGetsWhatItsEncodingHas) {
     for (const EncodingCase& Case : Cases) {
         SCOPED_TRACE(Case.Encoding);
         EXPECT_EQ(MakeTextOnlyPrinterJob(Bytes, Case.Encoding, 0, 0).Text, Case.Text);
+    }
+}
+
+TEST(TextJobPitch, FitsTheJobsSheetFromA6ToLegalUprightOrTurned) {
+    struct SheetCase {
+        const char* Name;
+        double Width, Height;  // points, as the sheet lies
+        bool Readable;
+    };
+    const SheetCase Cases[] = {
+        {"A6", 297, 420, false},        {"A5", 420, 595, true},      {"Executive", 522, 756, true},
+        {"Legal", 612, 1008, true},     {"Letter turned", 792, 612, true}, {"A5 turned", 595, 420, false},
+    };
+    // The report with three lines of top margin and a left margin of ten.
+    const std::string Bytes = Report(3, 10, 61, 78);
+    for (const SheetCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TextPrinterJob Job = MakeTextPrinterJob(Bytes, Case.Width, Case.Height);
+        const int Lines = LineCount(Job.Text), Width = WidestLine(Job.Text);
+        // Every line and column, with the one to spare, within the sheet less its border.
+        EXPECT_GT(Job.LinesPerInch * (Case.Height - 2 * TextJobPageMargin) / 72, Lines);
+        EXPECT_GT(Job.CharactersPerInch * (Case.Width - 2 * TextJobPageMargin) / 72, Width);
+        // About 6 points: 12 lines and 20 characters an inch.
+        EXPECT_EQ(Job.Readable, Job.LinesPerInch <= 12 && Job.CharactersPerInch <= 20);
+        EXPECT_EQ(Job.Readable, Case.Readable);
+        EXPECT_EQ(TextFitsSheetReadably(61, 78, Case.Width, Case.Height), Case.Readable);
     }
 }
