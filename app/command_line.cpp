@@ -121,6 +121,24 @@ static const char WhereProfilesAreText[] =
     "every run. To make a profile, use (I)nstall in the full-screen program, or\n"
     "kivora install.\n";
 
+static const char KivoraDirProfilesText[] =
+    "Kivora keeps its profile in the directory KIVORA_DIR names: make one there\n"
+    "with (I)nstall in the full-screen program or kivora install, or name another\n"
+    "directory with -C DIR.\n";
+
+// A directory as a full path, for a message: a relative one is taken from
+// the working directory, as chdir takes it.
+static std::string FullDirectoryPath(const std::string& Directory) {
+    return Directory.starts_with('/') ? Directory : PathInWorkingDirectory(Directory);
+}
+
+// The directory KIVORA_DIR names, when it is the one the program runs in
+// (set, not empty, and no -C given); nullptr otherwise.
+static const char* KivoraDirInUse(const CommandRequest& Request) {
+    const char* Home = std::getenv("KIVORA_DIR");
+    return Request.Directories.empty() && Home != nullptr && *Home != '\0' ? Home : nullptr;
+}
+
 static int UsageError(const std::string& Problem) {
     std::fprintf(stderr, "kivora: %s\nTry 'kivora --help'.\n", Problem.c_str());
     return UsageExitCode;
@@ -146,8 +164,9 @@ static std::string CalendarStamp() {
 
 // Why the profile file gave no record, in a line that names its full path:
 // none there, or too short to be one (NoUsableProfileExitCode), or a file
-// that cannot be read (RunTimeErrorExitCode).
-static int SayWhyNoProfile(const std::string& Path) {
+// that cannot be read (RunTimeErrorExitCode). The hint says where profiles
+// are looked for: KIVORA_DIR's directory when that is where it looked.
+static int SayWhyNoProfile(const std::string& Path, bool InKivoraDir) {
     int Error = 0;
     int File = OpenRegularFile(PregnancyFileName, O_RDONLY, Error);
     struct stat Info = {};
@@ -162,7 +181,7 @@ static int SayWhyNoProfile(const std::string& Path) {
         std::fprintf(stderr, "kivora: cannot read the profile %s: %s\n", Path.c_str(), FileErrorText(Error));
         return RunTimeErrorExitCode;
     }
-    std::fputs(WhereProfilesAreText, stderr);
+    std::fputs(InKivoraDir ? KivoraDirProfilesText : WhereProfilesAreText, stderr);
     return NoUsableProfileExitCode;
 }
 
@@ -183,9 +202,9 @@ static void SayWhyNotThatDay(DateSerial Start, const std::string& Path) {
 // The profile, when it has a pregnancy start that today's date can be
 // reported on (SuccessExitCode); otherwise what is wrong, on standard error,
 // and the status to end with.
-static int LoadUsableProfile(PregnancyRecord& Record) {
+static int LoadUsableProfile(PregnancyRecord& Record, bool InKivoraDir) {
     const std::string Path = PathInWorkingDirectory(PregnancyFileName);
-    if (!ReadPregnancyFile(Record)) return SayWhyNoProfile(Path);
+    if (!ReadPregnancyFile(Record)) return SayWhyNoProfile(Path, InKivoraDir);
     const DateSerial Start = RecordDate(Record.PregnancyStart);
     if (PregnancyStartIsUsable(Start)) return SuccessExitCode;
     if (IsValidSerial(Start))
@@ -200,7 +219,8 @@ static int RunCommand(const CommandRequest& Request) {
     if (Request.Command == "printer") return RunPrinterCommand();
     if (Request.Command == "install") return RunInstallCommand(Request.Answers);
     PregnancyRecord Record;
-    if (int Status = LoadUsableProfile(Record); Status != SuccessExitCode) return Status;
+    if (int Status = LoadUsableProfile(Record, KivoraDirInUse(Request) != nullptr); Status != SuccessExitCode)
+        return Status;
     std::string Text;
     if (Request.Command == "report")
         Text = TextReport(Record);
@@ -249,18 +269,18 @@ bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitSt
     for (const std::string& Directory : Request.Directories) {
         int Error = 0;
         if (!ChangeWorkingDirectory(Directory, Error)) {
-            std::fprintf(stderr, "kivora: cannot change to directory %s: %s\n", Directory.c_str(),
-                         std::strerror(Error));
+            std::fprintf(stderr, "kivora: cannot change to directory %s: %s\n",
+                         FullDirectoryPath(Directory).c_str(), std::strerror(Error));
             ExitStatus = RunTimeErrorExitCode;
             return true;
         }
     }
     // KIVORA_DIR keeps one profile wherever the program starts; -C wins.
-    const char* Home = std::getenv("KIVORA_DIR");
-    if (Request.Directories.empty() && Home && *Home) {
+    if (const char* Home = KivoraDirInUse(Request)) {
         int Error = 0;
         if (!MakePrivateDirectory(Home, Error) || !ChangeWorkingDirectory(Home, Error)) {
-            std::fprintf(stderr, "kivora: cannot use the directory %s (KIVORA_DIR): %s\n", Home, std::strerror(Error));
+            std::fprintf(stderr, "kivora: cannot use the directory %s (KIVORA_DIR): %s\n",
+                         FullDirectoryPath(Home).c_str(), std::strerror(Error));
             ExitStatus = RunTimeErrorExitCode;
             return true;
         }

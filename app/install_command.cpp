@@ -260,10 +260,12 @@ int RunInstallCommand(const InstallAnswers& Answers) {
     LoadPregnancyRecord();
     CurrentPregnancy = Record;
     SavePregnancyRecord(CurrentPregnancy);
-    // A settings file that was there and not read is named before the save
-    // replaces it; settings asked for and not kept are never lost unsaid.
+    // A settings file that was there and not read is named with what this
+    // save did to it (replaced it, or not); settings asked for and not kept
+    // are never lost unsaid.
+    const bool Saved = SaveSettings();
     std::fputs(SettingsNotReadNotice().c_str(), stderr);
-    if (!SaveSettings())
+    if (!Saved)
         std::fprintf(stderr, "kivora: warning: the settings were not saved: %s\n", SettingsNotSavedReason().c_str());
     std::fputs(Decision.c_str(), stdout);
     std::fputs(ReportFigureLines(CurrentPregnancy).c_str(), stdout);

@@ -74,8 +74,14 @@ std::string DayText(DateSerial Date, bool WithYear) {
 std::string DatesText(const ScheduledCare& Care) {
     if (!Care.InSeason) return "not in season";
     if (Care.Item->Window == CareWindow::FromDay) return "from " + DayText(Care.From, true);
-    // A window is shorter than a year: the year of its last day dates it.
-    return DayText(Care.From, false) + " to " + DayText(Care.To, true);
+    // A window is shorter than a year: the year of its last day dates it,
+    // unless the window runs over the new year, when its first day needs its
+    // own ("20 Dec 2026 to 9 Jan 2027", never a December of the wrong year).
+    SerialToYear(Care.From);
+    const int FirstYear = CalendarYear;
+    SerialToYear(Care.To);
+    const bool OneYear = FirstYear == CalendarYear;
+    return DayText(Care.From, !OneYear) + " to " + DayText(Care.To, true);
 }
 
 int DaysSinceLmp(DateSerial Date, DateSerial Lmp) { return static_cast<int>(DaysBetween(Date, Lmp)); }
@@ -205,10 +211,16 @@ std::string CareScheduleText(const PregnancyRecord& Record, const CareOptions& O
     }
     const std::size_t TitleColumn = 4 + 2 + WeeksWidth + 2 + DatesWidth + 2;
     Text += Padded("", 6) + Padded("Weeks", WeeksWidth + 2) + "Dates\n";
+    // An item with no end (a vaccine "from 28 weeks") stays open while any
+    // other item of the schedule is: it is never past before the schedule is.
+    DateSerial LastDay = Lmp;
+    for (const ScheduledCare& Care : Schedule)
+        if (Care.InSeason && DaysBetween(Care.To, LastDay) > 0) LastDay = Care.To;
     bool NextFound = false;
     for (const ScheduledCare& Care : Schedule) {
         const char* Mark = "";
-        if (Care.InSeason && DaysBetween(Today, Care.To) > 0) {
+        const DateSerial Until = Care.Item->Window == CareWindow::FromDay ? LastDay : Care.To;
+        if (Care.InSeason && DaysBetween(Today, Until) > 0) {
             Mark = "past";
         } else if (Care.InSeason && DaysBetween(Today, Care.From) >= 0) {
             Mark = "now";

@@ -52,7 +52,8 @@ const CareItem UkCareItems[] = {
     {"appointment-36", W(36), W(36, 6), AppointmentWeek, Everyone, UkAppointment,
      "The midwife checks which way the baby is lying, and talks with you about feeding and the first days."},
     {"appointment-38", W(38), W(38, 6), AppointmentWeek, Everyone, UkAppointment,
-     "Blood pressure, urine and the size of your bump are checked, and what happens if the baby comes late."},
+     "Blood pressure, urine and the size of your bump are checked, and you talk about what happens if the baby "
+     "comes late."},
     {"appointment-40", W(40), W(40, 6), AppointmentWeek, FirstBaby, UkAppointment,
      "Blood pressure, urine and the size of your bump are checked, with more about what happens if the baby "
      "comes late."},
@@ -107,9 +108,9 @@ const CareItem UsCareItems[] = {
     {"visit-41", W(41), W(41, 6), AppointmentWeek, Everyone, "Prenatal visit, if not yet born",
      "From 41 weeks the pregnancy is late term: the baby is checked more often, and you talk about inducing "
      "labor."},
-    {"flu-vaccine", W(0), W(40), Days, FluSeason, "Flu vaccine, flu season",
-     "Safe in any trimester, in the flu season. Flu can be serious in pregnancy, and the vaccine protects the "
-     "baby in their first months too."},
+    {"flu-vaccine", W(0), W(40), Days, FluSeason, "Flu vaccine, fall and winter",
+     "Safe in any trimester, in the flu season (fall and winter). Flu can be serious in pregnancy, and the "
+     "vaccine protects the baby in their first months too."},
 };
 
 const char WhoContactText[] =
@@ -136,7 +137,7 @@ const CareItem WhoCareItems[] = {
 const CareScheduleTable CareScheduleTables[3] = {
     {CareScheduleName::Uk, "uk", "UK (NICE)", ", if you are rhesus negative", UkCareItems,
      static_cast<int>(std::size(UkCareItems))},
-    {CareScheduleName::Us, "us", "US (ACOG and CDC)", ", if Rh negative", UsCareItems,
+    {CareScheduleName::Us, "us", "US (ACOG and CDC)", ", if you are rhesus negative", UsCareItems,
      static_cast<int>(std::size(UsCareItems))},
     {CareScheduleName::Who, "who", "WHO 2016 model", "", WhoCareItems, static_cast<int>(std::size(WhoCareItems))},
 };

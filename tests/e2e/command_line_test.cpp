@@ -141,6 +141,9 @@ const FormCase FormCases[] = {
     {"DateOutsideTheYears", {"report", "--date", "2100-01-01"}, Profile::WorkedExample, "", 64, "", "is not a date"},
     {"DirectoryThatIsNotThere", {"-C", "/nonexistent/notes", "report"}, Profile::None, "", 2, "",
      "kivora: cannot change to directory /nonexistent/notes: No such file or directory\n"},
+    // A relative one is named as a full path too.
+    {"RelativeDirectoryThatIsNotThere", {"-C", "notes", "report"}, Profile::None, "", 2, "",
+     "kivora: cannot change to directory /"},
     {"PrinterNotReady", {"printer"}, Profile::None, "", 4, "Missing:      no print server answers", ""},
     {"FullScreenWithoutATerminal", {}, Profile::None, "", 1, "",
      "kivora: standard input and output are not a terminal: the full-screen program needs one "
@@ -244,6 +247,29 @@ TEST(CommandLineHelp, ExitStatusesAreListedAsInTheManualPage) {
     for (const char* Status : {"0", "1", "2", "3", "4", "64", "128+n"})
         EXPECT_NE(Manual.find(std::string(".TP\n.B ") + Status + "\n"), std::string::npos) << Status;
     EXPECT_NE(Statuses.find("4 a report cannot be printed now (printer)"), std::string::npos);
+}
+
+// Every variable that changes what the commands do has its entry under
+// ENVIRONMENT in the manual page.
+TEST(CommandLineHelp, TheManualPageNamesTheVariablesThatChooseTheDirectoryAndTheSchedule) {
+    const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
+    const std::size_t Environment = Manual.find(".SH ENVIRONMENT\n");
+    ASSERT_NE(Environment, std::string::npos);
+    const std::string Section = Manual.substr(Environment, Manual.find(".SH ", Environment + 1) - Environment);
+    for (const char* Entry : {".B KIVORA_DIR\n", ".BR LC_ALL \", \" LC_MESSAGES \", \" LANG\n"})
+        EXPECT_NE(Section.find(std::string(".TP\n") + Entry), std::string::npos) << Entry;
+}
+
+// The schedule's command and options, and the variable that places the
+// files, are written up in the README as --help and the manual page give them.
+TEST(CommandLineHelp, TheReadmeHasTheScheduleAndKivoraDir) {
+    const std::string Readme = ReadWhole(KIVORA_SOURCE_DIR "/README.md");
+    for (const char* Word : {"kivora schedule", "`--schedule uk`", "`--rhesus-negative`", "`--remind DAYS`",
+                             "`KIVORA_DIR`", "export KIVORA_DIR=~/.local/share/kivora", "0600"})
+        EXPECT_NE(Readme.find(Word), std::string::npos) << "README lacks " << Word;
+    EXPECT_NE(Collapsed(Readme).find("The schedule follows national guidance; the plan of your own maternity team "
+                                     "may differ."),
+              std::string::npos);
 }
 
 // Every option --help lists for install (the questions and the dating
@@ -510,13 +536,15 @@ TEST(CommandLineInstall, SettingsThatCannotBeSavedAreReported) {
 
 // A settings file that was there and not read is named before the save
 // replaces it.
-TEST(CommandLineInstall, DamagedSettingsAreNamedBeforeTheyAreReplaced) {
+// install's own save replaces damaged settings: it says so, not that a later
+// save will.
+TEST(CommandLineInstall, DamagedSettingsAreNamedAsTheyAreReplaced) {
     CommandDirectory Directory({{"kivora.dat", PregnancyFile(WorkedExampleProfile())}, {"Kivora.DEF", "x\r\n"}});
     CommandResult Result = RunCommand(Directory.Path, {"install", "--top-margin", "9", "--date", "1991-03-04"});
     ASSERT_EQ(Result.Status, 0) << Result.Err;
     EXPECT_EQ(Result.Err, "kivora: " + Directory.Path +
-                              "/Kivora.DEF was not read (damaged): the defaults were used; the next save of the "
-                              "settings replaces it\n");
+                              "/Kivora.DEF was not read (damaged): the defaults were used, and the file was "
+                              "replaced\n");
     EXPECT_EQ(ReadWhole(Directory.Path + "/Kivora.DEF"), SettingsLines({"1", "9", "", "", "A:", "31", "112", "", "3"}));
 }
 
@@ -544,12 +572,25 @@ TEST(CommandLineDirectory, KivoraDirIsMadeUsedAndBeatenByC) {
         RunCommand(Started.Path, {"-C", Named.Path, "report", "--date", "1991-03-04"}, "", KIVORA_BINARY, WithHome);
     EXPECT_EQ(Beaten.Status, 0) << Beaten.Err;
     EXPECT_NE(Beaten.Out.find("seventh day of Week 8"), std::string::npos) << Beaten.Out;
+    // No profile there yet: the hint names KIVORA_DIR as where it looked, not the directory started in.
+    const Environment EmptyHome = {{"KIVORA_DIR", Started.Path + "/empty"}};
+    CommandResult Missing = RunCommand(Named.Path, {"report"}, "", KIVORA_BINARY, EmptyHome);
+    EXPECT_EQ(Missing.Status, 3);
+    EXPECT_EQ(Missing.Err, "kivora: no profile in " + Started.Path + "/empty/kivora.dat\n"
+                           "Kivora keeps its profile in the directory KIVORA_DIR names: make one there\n"
+                           "with (I)nstall in the full-screen program or kivora install, or name another\n"
+                           "directory with -C DIR.\n");
     // A KIVORA_DIR that cannot be made is named, with the reason.
     const Environment Impossible = {{"KIVORA_DIR", Named.Path + "/kivora.dat/sub"}};
     CommandResult Refused = RunCommand(Started.Path, {"report"}, "", KIVORA_BINARY, Impossible);
     EXPECT_EQ(Refused.Status, 2);
     EXPECT_EQ(Refused.Err, "kivora: cannot use the directory " + Named.Path +
                                "/kivora.dat/sub (KIVORA_DIR): Not a directory\n");
+    // A relative KIVORA_DIR is taken from the directory started in, and named as a full path.
+    CommandResult Relative = RunCommand(Named.Path, {"report"}, "", KIVORA_BINARY, {{"KIVORA_DIR", "kivora.dat/sub"}});
+    EXPECT_EQ(Relative.Status, 2);
+    EXPECT_EQ(Relative.Err, "kivora: cannot use the directory " + Named.Path +
+                                "/kivora.dat/sub (KIVORA_DIR): Not a directory\n");
 }
 
 struct UnusableCase {

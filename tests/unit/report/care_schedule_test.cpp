@@ -122,6 +122,22 @@ TEST(CareSchedule, TheFluVaccineFallsInEachFluSeasonThePregnancyMeets) {
     EXPECT_EQ(DatesOf(Schedule, "flu-vaccine", 2), "1991-09-01 1991-10-08");  // to 40+0
 }
 
+// A seasonal item's dates are cut to its season, so its title must say
+// which season that is.
+TEST(CareSchedule, ASeasonalItemNamesItsSeasonInItsTitle) {
+    const std::pair<CareScheduleName, const char*> Seasons[] = {
+        {CareScheduleName::Uk, "autumn and winter"}, {CareScheduleName::Us, "fall and winter"}};
+    for (const auto& [Name, Season] : Seasons)
+        for (const ScheduledCare& Care : ScheduleOfCare(Pregnancy(true), {Name, false})) {
+            if (Care.Item->Condition == CareCondition::FluSeason) {
+                EXPECT_NE(Care.Title.find(Season), std::string::npos) << Care.Title;
+            }
+            if (Care.Item->Condition == CareCondition::RsvSeason) {
+                EXPECT_NE(Care.Title.find("September to January"), std::string::npos) << Care.Title;
+            }
+        }
+}
+
 TEST(CareSchedule, TheUsRsvVaccineOutsideSeptemberToJanuaryHasNoDates) {
     // Week 0 on 1 July 1990: 32+0 to 36+6 is 10 February to 16 March 1991.
     const auto Schedule = ScheduleOfCare(Pregnancy(true, 1990196), {CareScheduleName::Us, false});
@@ -138,10 +154,8 @@ TEST(CareSchedule, RhesusItemsSayTheirConditionUntilTheParentSaysItHolds) {
                 if (Care.Item->Key != std::string(Key)) continue;
                 ++Found;
                 EXPECT_EQ(Care.ForThisParent, Negative);
-                const std::string Expected = Name == CareScheduleName::Uk
-                                                 ? (Negative ? "Anti-D" : "Anti-D, if you are rhesus negative")
-                                                 : (Negative ? "Rh immune globulin" : "Rh immune globulin, if Rh negative");
-                EXPECT_EQ(Care.Title, Expected);
+                const std::string Title = Name == CareScheduleName::Uk ? "Anti-D" : "Rh immune globulin";
+                EXPECT_EQ(Care.Title, Negative ? Title : Title + ", if you are rhesus negative");
             }
             EXPECT_EQ(Found, 1) << Key;
         }
@@ -219,6 +233,36 @@ TEST(CareScheduleText, MarksThePastTheCurrentAndTheNextItem) {
     int Next = 0;
     for (const std::string& Line : Lines) Next += Line.starts_with("next ");
     EXPECT_EQ(Next, 1);
+}
+
+// A window that runs over the new year gives its first day's year too: the
+// dating scan of an LMP on 2 October 1990 runs from 20 December 1990 to
+// 9 January 1991.
+TEST(CareScheduleText, AWindowOverTheNewYearNamesBothYears) {
+    const std::string Text =
+        CareScheduleText(Pregnancy(true, 1990289), {CareScheduleName::Uk, false}, 1990300, "");
+    std::string Line;
+    for (const std::string& Each : Lines(Text))
+        if (Each.find("Dating scan") != std::string::npos) Line = Each;
+    EXPECT_NE(Line.find("  20 Dec 1990 to 9 Jan 1991  "), std::string::npos) << Line;
+    EXPECT_NE(Text.find(" 27 Nov to 11 Dec 1990 "), std::string::npos) << Text;
+}
+
+// "From 28 weeks" has no end: it is under way after its first day, not past,
+// until the last item of the schedule (41+6, 21 October 1991) is.
+TEST(CareScheduleText, AnItemWithNoEndIsUnderWayAfterItsFirstDay) {
+    const struct {
+        DateSerial Today;
+        const char* Mark;
+    } Days[] = {{1991196, "      "}, {1991197, "now   "}, {1991220, "now   "},  // 27+6, 28+0, 31+2
+                {1991294, "now   "}, {1991295, "past  "}};                          // 41+6, 42+0
+    for (const auto& Day : Days) {
+        const std::string Text = CareScheduleText(Pregnancy(true), {CareScheduleName::Uk, false}, Day.Today, "");
+        std::string Line;
+        for (const std::string& Each : Lines(Text))
+            if (Each.find("RSV vaccine") != std::string::npos) Line = Each;
+        EXPECT_EQ(Line.substr(0, 6), Day.Mark) << IsoDateText(Day.Today);
+    }
 }
 
 TEST(CareScheduleText, EveryLineOfEveryScheduleFitsEightyColumns) {
