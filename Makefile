@@ -46,9 +46,12 @@ uninstall:
 	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
 
 # The Debian package (CPack), made from the same installation as
-# `make install`; the .deb is left in $(BUILD).
-package: deps build
+# `make install`; the .deb is left in $(BUILD). The program's code is ordered
+# by bench/code_order.ld where the linker reads it (CMakeLists.txt checks).
+package: deps
 	@scripts/install-deps.sh package
+	$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKIVORA_TESTS=OFF) -DKIVORA_CODE_ORDER=ON
+	cmake --build $(BUILD) -j $(JOBS) --target kivora kivora_documents
 	cd $(BUILD) && cpack -G DEB
 
 # The terminal benchmark against the peer program dialog (bench/README.md):
@@ -56,7 +59,7 @@ package: deps build
 BENCH_BUILD ?= build-bench
 bench:
 	@scripts/install-deps.sh run && EXTRA_PACKAGES="dialog" scripts/install-deps.sh test
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON -DKIVORA_CODE_ORDER=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kivora terminal_bench print_bench
 	$(BENCH_BUILD)/bench/terminal_bench
 	$(BENCH_BUILD)/bench/print_bench

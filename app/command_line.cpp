@@ -26,7 +26,6 @@
 #include "app/printer_command.h"
 #include "app/schedule_command.h"
 #include "app/when_command.h"
-#include "console/run_time_error.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
 #include "report/report_calendar.h"

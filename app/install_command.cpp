@@ -92,12 +92,10 @@ static bool ReadDate(std::string_view Text, DateSerial& Value, std::string& Prob
         Value = 0;
         return true;
     }
-    int Year, Month, Day;
-    if (!ReadIsoDate(Text, Year, Month, Day) || Year < 1900 || Year > 2099) {
+    if (!ReadAnswerDay(Text, Value)) {
         Problem = "takes a real day as YYYY-MM-DD (1900 to 2099), or none";
         return false;
     }
-    Value = IsoDateSerial(Year, Month, Day);
     return true;
 }
 

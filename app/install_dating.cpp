@@ -15,12 +15,9 @@ bool IsDatingOption(std::string_view Name) {
     return false;
 }
 
-static bool ReadDay(std::string_view Text, DateSerial& Value, std::string& Problem) {
+bool ReadAnswerDay(std::string_view Text, DateSerial& Value) {
     int Year, Month, Day;
-    if (!ReadIsoDate(Text, Year, Month, Day) || Year < 1900 || Year > 2099) {
-        Problem = "takes a real day as YYYY-MM-DD (1900 to 2099)";
-        return false;
-    }
+    if (!ReadIsoDate(Text, Year, Month, Day) || Year < 1900 || Year > 2099) return false;
     Value = IsoDateSerial(Year, Month, Day);
     return true;
 }
@@ -49,7 +46,10 @@ static bool ReadMillimetres(std::string_view Text, double& Value) {
 bool ReadDatingAnswer(std::string_view Name, std::string_view Value, DatingAnswers& Answers, std::string& Problem) {
     DateSerial Date = 0;
     if (Name == "due" || Name == "transfer" || Name == "scan") {
-        if (!ReadDay(Value, Date, Problem)) return false;
+        if (!ReadAnswerDay(Value, Date)) {
+            Problem = "takes a real day as YYYY-MM-DD (1900 to 2099)";
+            return false;
+        }
         (Name == "due" ? Answers.DueDate : Name == "transfer" ? Answers.Transfer : Answers.Scan) = Date;
         return true;
     }
@@ -115,7 +115,7 @@ std::string DatingCombinationProblem(const DatingAnswers& Answers, bool LmpGiven
     return {};
 }
 
-static std::string DueText(DateSerial Start) { return IsoDateText(AddDays(Start, 280 - DaysLmpToConception)); }
+static std::string DueText(DateSerial Start) { return IsoDateText(DueDateFromStart(Start)); }
 
 // The line for a scan weighed against the LMP date; Record is already dated.
 static std::string ScanDecisionLine(DateSerial Scan, const ScanDatingDecision& Decision, DateSerial LmpStart,

@@ -35,6 +35,9 @@ inline constexpr DatingOption DatingOptions[] = {
     {"scan-age", "W+D", "the age the scan report gives (6+0 to 42+0)"},
 };
 
+// A real day written YYYY-MM-DD in the years a date field of the dialogue
+// takes (1900 to 2099); false for any other text.
+bool ReadAnswerDay(std::string_view Text, DateSerial& Value);
 // Name (without "--") is one of the dating options.
 bool IsDatingOption(std::string_view Name);
 // Checks one dating option's value and records it; false, with Problem

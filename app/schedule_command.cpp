@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
+#include "calendar/date_format.h"
 #include "report/care_schedule.h"
-#include "report/report_figures.h"
 
 static constexpr int MostRemindDays = 99;
 
@@ -75,6 +75,5 @@ CareCalendarOptions CalendarCareOptions(const ScheduleRequest& Request) {
 std::string ScheduleCommandText(const PregnancyRecord& Record, const ScheduleRequest& Request) {
     std::string Chosen;
     const CareOptions Options = ChooseCareOptions(Request, Chosen);
-    ComputeReportFigures(Record);
-    return CareScheduleText(Record, Options, ReportFigures.Today, Chosen);
+    return CareScheduleText(Record, Options, TodaySerial(), Chosen);
 }

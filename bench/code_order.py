@@ -11,12 +11,19 @@ addresses of the instructions executed in the program's own file, and finds
 the input sections that hold them in the link map of the same build
 (build-bench/kivora.map, written when KIVORA_BENCH is on):
 
-    bench/code_order.py [BUILD_DIR]      (default build-bench)
+    bench/code_order.py [BUILD_DIR]          (default build-bench)
+    bench/code_order.py --check [BUILD_DIR]
+
+With --check it writes nothing: it exits 1, naming the sections that differ,
+when the script no longer matches the program (code that now runs missing
+from it, or sections it names that the program no longer runs or has). CI
+runs that after every change.
 
 A section that the script names and the build no longer has is simply not
 found by the linker, and code the script leaves out stays in .text: a stale
 script costs memory, never correctness.
 """
+import difflib
 import os
 import re
 import subprocess
@@ -105,8 +112,17 @@ def pattern(name, origin):
     return "*%s(%s)" % (os.path.basename(origin), name)
 
 
+def section_lines(script):
+    """The input-section lines of a script, in order, without its comment."""
+    return [line for line in script.splitlines() if line.startswith("    ")]
+
+
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
+    arguments = sys.argv[1:]
+    check = bool(arguments) and arguments[0] == "--check"
+    if check:
+        arguments = arguments[1:]
+    build = os.path.abspath(arguments[0] if arguments else "build-bench")
     binary = os.path.realpath(os.path.join(build, "kivora"))
     sections = input_sections(os.path.join(build, "kivora.map"))
     text_end = max(end for start, end, name, origin in sections)
@@ -135,19 +151,32 @@ def main():
                 runs[line] = runs.get(line, 0) + 1
     if not hot:
         sys.exit("code_order.py: no code of %s was seen running" % binary)
-    with open(os.path.join(HERE, "code_order.ld"), "w") as out:
-        out.write("/* The code that runs in the benchmark's sessions, first in the program's\n"
-                  "   text (written by bench/code_order.py; %d input sections, %d bytes). */\n"
-                  % (len(hot), sum(hot.values())))
-        out.write("SECTIONS\n{\n  .text.first :\n  {\n")
-        # The program's finaliser, called at every exit, would otherwise
-        # be alone at the far end of the text.
-        out.write("    KEEP (*(SORT_NONE(.fini)))\n")
-        # What every session runs first, then what fewer of them do: a
-        # session that runs less finds its code in fewer pages.
-        for line in sorted(hot, key=lambda line: (-runs[line], line)):
-            out.write("    %s\n" % line)
-        out.write("  }\n}\nINSERT BEFORE .text;\n")
+    script = ("/* The code that runs in the benchmark's sessions, first in the program's\n"
+              "   text (written by bench/code_order.py; %d input sections, %d bytes). */\n"
+              % (len(hot), sum(hot.values())))
+    script += "SECTIONS\n{\n  .text.first :\n  {\n"
+    # The program's finaliser, called at every exit, would otherwise
+    # be alone at the far end of the text.
+    script += "    KEEP (*(SORT_NONE(.fini)))\n"
+    # What every session runs first, then what fewer of them do: a
+    # session that runs less finds its code in fewer pages.
+    for line in sorted(hot, key=lambda line: (-runs[line], line)):
+        script += "    %s\n" % line
+    script += "  }\n}\nINSERT BEFORE .text;\n"
+    path = os.path.join(HERE, "code_order.ld")
+    if check:
+        with open(path) as current:
+            old = section_lines(current.read())
+        new = section_lines(script)
+        if old != new:
+            sys.stdout.writelines(line + "\n" for line in
+                                  difflib.unified_diff(old, new, "bench/code_order.ld", "the program now", lineterm="", n=0))
+            sys.exit("code_order.py: bench/code_order.ld no longer matches the program: "
+                     "run bench/code_order.py and commit the script")
+        print("bench/code_order.ld matches the program: %d input sections" % len(hot))
+        return
+    with open(path, "w") as out:
+        out.write(script)
     print("bench/code_order.ld: %d input sections, %d bytes" % (len(hot), sum(hot.values())))
 
 

@@ -48,18 +48,33 @@ static void OnFault(int Signal) {
     raise(Signal);  // the handler was reset on entry
 }
 
+// The system sets one signal's action per call, so each signal takes one:
+// the handler goes in and the action it replaces comes back in the same call.
 // A signal ignored when the program started (by the shell, or a caller that
 // wants a full disk reported as an error rather than by SIGXFSZ) stays
-// ignored. Curses installs its handlers only where none was, so an ignored
-// one still shows as such when this runs after the terminal is taken over.
-static void Catch(int Signal, const struct sigaction& Action) {
-    struct sigaction Current = {};
-    if (sigaction(Signal, nullptr, &Current) != 0) return;
-    if (!(Current.sa_flags & SA_SIGINFO) && Current.sa_handler == SIG_IGN) return;
-    sigaction(Signal, &Action, nullptr);
+// ignored: its action is put back, a second call for those few. Curses
+// installs its handlers only where none was, so an ignored one still shows
+// as such when this runs after the terminal is taken over. A fault's handler
+// goes only where the default was: a sanitizer's or a debugger's own is put
+// back.
+static void Catch(int Signal, const struct sigaction& Action, bool OnlyOverDefault) {
+    struct sigaction Previous = {};
+    if (sigaction(Signal, &Action, &Previous) != 0) return;
+    bool Plain = !(Previous.sa_flags & SA_SIGINFO);
+    bool Keep = OnlyOverDefault ? !(Plain && Previous.sa_handler == SIG_DFL) : (Plain && Previous.sa_handler == SIG_IGN);
+    if (Keep) sigaction(Signal, &Previous, nullptr);
 }
 
 void InstallBreakHandlers() {
+    // Every signal waits while the actions change, so that none meets a
+    // handler of ours that is about to give way to the action it replaced:
+    // one still pending when an ignored action is put back is discarded, as
+    // it would have been.
+    sigset_t Everything;
+    sigset_t Before;
+    sigfillset(&Everything);
+    sigprocmask(SIG_BLOCK, &Everything, &Before);
+
     struct sigaction Action = {};
     Action.sa_handler = OnSignal;
     sigemptyset(&Action.sa_mask);
@@ -68,9 +83,9 @@ void InstallBreakHandlers() {
     for (int Signal : StopSignals) sigaddset(&Action.sa_mask, Signal);
     sigaddset(&Action.sa_mask, SIGCONT);
     Action.sa_flags = 0;  // no SA_RESTART: a blocked read returns and the signal is seen
-    for (int Signal : EndingSignals) Catch(Signal, Action);
-    for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; ++Signal) Catch(Signal, Action);
-    for (int Signal : StopSignals) Catch(Signal, Action);
+    for (int Signal : EndingSignals) Catch(Signal, Action, false);
+    for (int Signal = SIGRTMIN; Signal <= SIGRTMAX; ++Signal) Catch(Signal, Action, false);
+    for (int Signal : StopSignals) Catch(Signal, Action, false);
     // A continue without a stop of ours (after SIGSTOP, which cannot be caught)
     // still redraws the page: the terminal may have been used meanwhile.
     sigaction(SIGCONT, &Action, nullptr);
@@ -79,12 +94,9 @@ void InstallBreakHandlers() {
     Fault.sa_handler = OnFault;
     sigemptyset(&Fault.sa_mask);
     Fault.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int Signal : FaultSignals) {
-        struct sigaction Current = {};
-        if (sigaction(Signal, nullptr, &Current) == 0 && !(Current.sa_flags & SA_SIGINFO) &&
-            Current.sa_handler == SIG_DFL)
-            sigaction(Signal, &Fault, nullptr);
-    }
+    for (int Signal : FaultSignals) Catch(Signal, Fault, true);
+
+    sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
 // Job control can continue a stopped program only where its process group

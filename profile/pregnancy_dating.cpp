@@ -31,6 +31,8 @@ static constexpr int32_t EarliestLimitDays = 5;  // up to 8+6
 
 DateSerial StartFromDueDate(DateSerial DueDate) { return AddDays(DueDate, -DaysConceptionToDueDate); }
 
+DateSerial DueDateFromStart(DateSerial Start) { return AddDays(Start, DaysConceptionToDueDate); }
+
 bool IsEmbryoAge(int32_t Days) { return Days == 3 || Days == 5 || Days == 6; }
 
 DateSerial StartFromTransfer(DateSerial Transfer, int32_t EmbryoDays) {

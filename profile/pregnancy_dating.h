@@ -20,6 +20,8 @@ inline constexpr int32_t LargestScanAgeDays = 42 * 7;
 // The estimated day of conception for a due date from the team (266 days
 // before it).
 DateSerial StartFromDueDate(DateSerial DueDate);
+// The due date of such a start, 266 days after it.
+DateSerial DueDateFromStart(DateSerial Start);
 // An embryo of 3, 5 or 6 days.
 bool IsEmbryoAge(int32_t Days);
 // The estimated day of conception for an embryo of EmbryoDays days

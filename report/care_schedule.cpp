@@ -10,10 +10,10 @@
 #include "calendar/date_names.h"
 #include "calendar/iso_date.h"
 #include "calendar/weeks_and_days.h"
+#include "profile/gestational_age.h"
 
 namespace {
 
-constexpr int LmpOffsetDays = 14;
 constexpr std::size_t LineColumns = 80;
 
 struct Season {
@@ -40,6 +40,10 @@ bool IsTerritory(std::string_view Territory, std::string_view Code) {
     for (std::size_t At = 0; At < Code.size(); ++At)
         if (AsciiUpperCase(static_cast<uint8_t>(Territory[At])) != static_cast<uint8_t>(Code[At])) return false;
     return true;
+}
+
+DateSerial LmpEquivalentOf(const PregnancyRecord& Record) {
+    return AddDays(RecordDate(Record.PregnancyStart), -DaysLmpToConception);
 }
 
 int YearOf(DateSerial Date) { return static_cast<int>(Date / 1000); }
@@ -77,11 +81,7 @@ std::string DatesText(const ScheduledCare& Care) {
     // A window is shorter than a year: the year of its last day dates it,
     // unless the window runs over the new year, when its first day needs its
     // own ("20 Dec 2026 to 9 Jan 2027", never a December of the wrong year).
-    SerialToYear(Care.From);
-    const int FirstYear = CalendarYear;
-    SerialToYear(Care.To);
-    const bool OneYear = FirstYear == CalendarYear;
-    return DayText(Care.From, !OneYear) + " to " + DayText(Care.To, true);
+    return DayText(Care.From, YearOf(Care.From) != YearOf(Care.To)) + " to " + DayText(Care.To, true);
 }
 
 int DaysSinceLmp(DateSerial Date, DateSerial Lmp) { return static_cast<int>(DaysBetween(Date, Lmp)); }
@@ -92,21 +92,29 @@ std::string WeeksText(const ScheduledCare& Care, DateSerial Lmp) {
     return From + " to " + WeeksAndDaysText(DaysSinceLmp(Care.To, Lmp));
 }
 
-// Text as lines of at most 80 columns, broken at blanks and at its own line
-// ends.
-std::string Wrapped(std::string_view Text) {
-    if (std::size_t End = Text.find('\n'); End != std::string_view::npos)
-        return Wrapped(Text.substr(0, End)) + Wrapped(Text.substr(End + 1));
-    std::string Lines;
-    while (Text.size() > LineColumns) {
-        std::size_t Cut = Text.rfind(' ', LineColumns);
-        if (Cut == std::string_view::npos || Cut == 0) Cut = LineColumns;
-        Lines.append(Text.substr(0, Cut));
-        Lines += '\n';
-        Text.remove_prefix(std::min(Text.size(), Cut + (Text[Cut] == ' ' ? 1 : 0)));
+// Text as lines of at most Width columns, broken at blanks and at its own
+// line ends; a word longer than Width is cut.
+std::vector<std::string> WrappedLines(std::string_view Text, std::size_t Width) {
+    std::vector<std::string> Lines;
+    for (;;) {
+        const std::size_t End = Text.find('\n');
+        std::string_view Line = Text.substr(0, End);
+        while (Line.size() > Width) {
+            std::size_t Cut = Line.rfind(' ', Width);
+            if (Cut == std::string_view::npos || Cut == 0) Cut = Width;
+            Lines.emplace_back(Line.substr(0, Cut));
+            Line.remove_prefix(Cut + (Line[Cut] == ' ' ? 1 : 0));
+        }
+        Lines.emplace_back(Line);
+        if (End == std::string_view::npos) return Lines;
+        Text.remove_prefix(End + 1);
     }
-    Lines.append(Text);
-    Lines += '\n';
+}
+
+// Text as lines of at most 80 columns, each with its line end.
+std::string Wrapped(std::string_view Text) {
+    std::string Lines;
+    for (const std::string& Line : WrappedLines(Text, LineColumns)) Lines += Line + "\n";
     return Lines;
 }
 
@@ -157,7 +165,7 @@ CareScheduleName CareScheduleOfLocale(std::string_view Locale) {
 std::vector<ScheduledCare> ScheduleOfCare(const PregnancyRecord& Record, const CareOptions& Options) {
     std::vector<ScheduledCare> Schedule;
     const CareScheduleTable* Table = FindCareSchedule(Options.Schedule);
-    const DateSerial Lmp = AddDays(RecordDate(Record.PregnancyStart), -LmpOffsetDays);
+    const DateSerial Lmp = LmpEquivalentOf(Record);
     if (Table == nullptr || !IsValidSerial(Lmp)) return Schedule;
     for (int Index = 0; Index < Table->ItemCount; ++Index) {
         const CareItem& Item = Table->Items[Index];
@@ -191,7 +199,7 @@ std::vector<ScheduledCare> ScheduleOfCare(const PregnancyRecord& Record, const C
 std::string CareScheduleText(const PregnancyRecord& Record, const CareOptions& Options, DateSerial Today,
                              std::string_view Chosen) {
     const CareScheduleTable* Table = FindCareSchedule(Options.Schedule);
-    const DateSerial Lmp = AddDays(RecordDate(Record.PregnancyStart), -LmpOffsetDays);
+    const DateSerial Lmp = LmpEquivalentOf(Record);
     std::string Text;
     if (Table == nullptr) {
         Text += "No schedule of care.\n";
@@ -231,16 +239,13 @@ std::string CareScheduleText(const PregnancyRecord& Record, const CareOptions& O
         std::string Line = Padded(Mark, 6) + Padded(WeeksText(Care, Lmp), WeeksWidth + 2) +
                            Padded(DatesText(Care), DatesWidth + 2);
         // A title too long for the line goes on under its column.
-        std::string Title = Care.Title;
-        while (TitleColumn + Title.size() > LineColumns && TitleColumn < LineColumns) {
-            std::size_t Room = LineColumns - TitleColumn;
-            std::size_t Cut = Title.rfind(' ', Room);
-            if (Cut == std::string::npos || Cut == 0) Cut = Room;
-            Text += Line + Title.substr(0, Cut) + "\n";
-            Title = Title.substr(Cut + (Title[Cut] == ' ' ? 1 : 0));
+        const std::vector<std::string> Titles = TitleColumn < LineColumns
+                                                    ? WrappedLines(Care.Title, LineColumns - TitleColumn)
+                                                    : std::vector<std::string>{Care.Title};
+        for (const std::string& Title : Titles) {
+            Text += Line + Title + "\n";
             Line = Padded("", TitleColumn);
         }
-        Text += Line + Title + "\n";
     }
     Text += "\n";
     if (Table->RhesusTitle[0] != '\0' && !Options.RhesusNegative)

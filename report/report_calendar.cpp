@@ -77,7 +77,7 @@ std::string FirstSentenceOfMonth(int Month) {
         if (!Paragraph.empty()) Paragraph += ' ';
         Paragraph += Lines[Line];
     }
-    std::replace(Paragraph.begin(), Paragraph.end(), '`', '\'');
+    Paragraph = WithApostrophes(Paragraph);
     for (std::size_t At = 0; At < Paragraph.size(); ++At) {
         char Char = Paragraph[At];
         bool AtEnd = At + 1 == Paragraph.size() || Paragraph[At + 1] == ' ';

@@ -46,9 +46,11 @@ struct PrintConnection {
 
 static PrintConnection ServerConnection = {nullptr, {}, 0};
 static std::string JobBeingWritten;  // bytes of the open job, in the order written
-// Where the printer control codes lie in it (start, length): left out of a
-// job that does not go raw.
-static std::vector<std::pair<std::size_t, std::size_t>> CodeSpans;
+// Stretches of a job's bytes: (start, length).
+using ByteSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+// Where the printer control codes lie in it: left out of a job that does not
+// go raw.
+static ByteSpans CodeSpans;
 static bool CodesInUse = false;
 static bool ExitSubmissionRegistered = false;
 
@@ -141,8 +143,7 @@ static PreparedJob& AddSavedOptions(PreparedJob& Job, const QueueFacts& Queue) {
 }
 
 // The job without its printer control codes.
-static std::string WithoutCodes(const std::string& Bytes,
-                                const std::vector<std::pair<std::size_t, std::size_t>>& Codes) {
+static std::string WithoutCodes(const std::string& Bytes, const ByteSpans& Codes) {
     std::string Left;
     std::size_t From = 0;
     for (const auto& [Start, Length] : Codes) {
@@ -152,8 +153,7 @@ static std::string WithoutCodes(const std::string& Bytes,
     return Left.append(Bytes, From, std::string::npos);
 }
 
-static PreparedJob PrepareJob(const std::string& Bytes, const std::vector<std::pair<std::size_t, std::size_t>>& Codes,
-                              const QueueFacts& Queue) {
+static PreparedJob PrepareJob(const std::string& Bytes, const ByteSpans& Codes, const QueueFacts& Queue) {
     PreparedJob Job = {{}, CUPS_FORMAT_RAW, true, 0, nullptr};
     auto Add = [&](const char* Name, const std::string& Value) {
         Job.OptionCount = Cups.AddOption(Name, Value.c_str(), Job.OptionCount, &Job.Options);
@@ -186,7 +186,7 @@ static PreparedJob PrepareJob(const std::string& Bytes, const std::vector<std::p
 
 // Sends the bytes as one job to the queue of the print under way. False with
 // errno set.
-static bool SendJob(const std::string& Bytes, const std::vector<std::pair<std::size_t, std::size_t>>& Codes) {
+static bool SendJob(const std::string& Bytes, const ByteSpans& Codes) {
     if (!LoadCups()) {
         errno = ELIBACC;
         return false;
@@ -271,7 +271,7 @@ bool SubmitPrinterJob() {
     // once is not retried at exit and sent twice.
     std::string Job;
     Job.swap(JobBeingWritten);
-    std::vector<std::pair<std::size_t, std::size_t>> Codes;
+    ByteSpans Codes;
     Codes.swap(CodeSpans);
     return SendJob(Job, Codes);
 }

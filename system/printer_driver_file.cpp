@@ -27,13 +27,11 @@ static std::string ChoiceOf(std::string_view Line) {
     return std::string(Rest.substr(0, Rest.find_first_of("/:")));
 }
 
-static bool StartsWith(std::string_view Text, std::string_view Prefix) { return Text.substr(0, Prefix.size()) == Prefix; }
-
 std::string PrinterEncodingName(std::string_view Stored) {
     std::size_t Start = Stored.find_first_not_of(" \t"), End = Stored.find_last_not_of(" \t\r");
     Stored = Start == std::string_view::npos ? std::string_view() : Stored.substr(Start, End - Start + 1);
     for (std::string_view Prefix : {"Custom.", "custom."})
-        if (StartsWith(Stored, Prefix)) Stored.remove_prefix(Prefix.size());
+        if (Stored.starts_with(Prefix)) Stored.remove_prefix(Prefix.size());
     return std::string(Stored);
 }
 
@@ -48,33 +46,33 @@ DriverFacts ReadDriverFile(std::string_view Ppd) {
         std::string_view Line = Ppd.substr(0, End);
         Ppd.remove_prefix(End == std::string_view::npos ? Ppd.size() : End + 1);
         if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
-        if (StartsWith(Line, "*cupsFilter2:")) {
+        if (Line.starts_with("*cupsFilter2:")) {
             // "source destination cost program": the printer takes the destination.
             std::string Value = QuotedValue(Line);
             std::size_t First = Value.find(' ');
             std::size_t Second = Value.find(' ', First + 1);
             if (First != std::string::npos) Facts.PrinterFormats.push_back(Value.substr(First + 1, Second - First - 1));
             HasFilter2 = true;
-        } else if (StartsWith(Line, "*cupsFilter:")) {
+        } else if (Line.starts_with("*cupsFilter:")) {
             // "source cost program": a program of "-" passes the source on.
             std::string Value = QuotedValue(Line);
             std::size_t Space = Value.find(' '), Last = Value.rfind(' ');
             OldStyle.push_back(Value.substr(Last + 1) == "-" ? Value.substr(0, Space) : "*");
-        } else if (StartsWith(Line, "*DefaultPrinterEncoding:")) {
+        } else if (Line.starts_with("*DefaultPrinterEncoding:")) {
             Facts.Encoding = PrinterEncodingName(PlainValue(Line));
-        } else if (StartsWith(Line, "*DefaultPageSize:")) {
+        } else if (Line.starts_with("*DefaultPageSize:")) {
             Facts.DefaultPageSize = PlainValue(Line);
-        } else if (StartsWith(Line, "*PaperDimension ")) {
+        } else if (Line.starts_with("*PaperDimension ")) {
             const std::string Size = QuotedValue(Line);
             char* Rest = nullptr;
             const double Width = std::strtod(Size.c_str(), &Rest);
             const double Height = std::strtod(Rest, nullptr);
             if (Width > 0 && Height > 0) Facts.PaperSizes.push_back({ChoiceOf(Line), Width, Height});
-        } else if (StartsWith(Line, "*Default")) {
+        } else if (Line.starts_with("*Default")) {
             std::string_view Key = Line.substr(8, Line.find(':') - 8);
             for (auto [Suffix, List] : {std::pair{std::string_view("NumLines"), &Lines},
                                         std::pair{std::string_view("NumColumns"), &Columns}})
-                if (Key.size() > Suffix.size() && Key.substr(Key.size() - Suffix.size()) == Suffix)
+                if (Key.size() > Suffix.size() && Key.ends_with(Suffix))
                     List->push_back({std::string(Key.substr(0, Key.size() - Suffix.size())),
                                      std::atoi(PlainValue(Line).c_str())});
         }

@@ -11,7 +11,7 @@ bool HasStateReason(const std::string& Reasons, const char* Prefix) {
     std::string_view Rest = Reasons, Wanted = Prefix;
     while (!Rest.empty()) {
         std::size_t Comma = Rest.find(',');
-        if (Rest.substr(0, Comma).substr(0, Wanted.size()) == Wanted) return true;
+        if (Rest.substr(0, Comma).starts_with(Wanted)) return true;
         if (Comma == std::string_view::npos) break;
         Rest.remove_prefix(Comma + 1);
     }

@@ -161,23 +161,29 @@ static double UsableInches(double Points) { return std::max(Points - 2 * TextJob
 static int MostLinesOn(double Height) { return static_cast<int>(UsableInches(Height) * MostLinesPerInch) - 1; }
 static int MostColumnsOn(double Width) { return static_cast<int>(UsableInches(Width) * MostCharactersPerInch) - 1; }
 
+static int LinesPerInchFor(int Lines, double Height) {
+    return PitchFor(Lines, UsableInches(Height), LeastLinesPerInch, DensestLinesPerInch);
+}
+static int CharactersPerInchFor(int Columns, double Width) {
+    return PitchFor(Columns, UsableInches(Width), LeastCharactersPerInch, DensestCharactersPerInch);
+}
+
+bool TextFitsSheetReadably(int Lines, int Columns, double SheetWidth, double SheetHeight) {
+    return LinesPerInchFor(Lines, SheetHeight) <= MostLinesPerInch &&
+           CharactersPerInchFor(Columns, SheetWidth) <= MostCharactersPerInch;
+}
+
 TextPrinterJob MakeTextPrinterJob(std::string_view Bytes, double SheetWidth, double SheetHeight) {
     int Lines = 0, Columns = 0;
     TextPrinterJob Job = MakeJob(Bytes, MostLinesOn(SheetHeight), MostColumnsOn(SheetWidth), nullptr, &Lines, &Columns);
-    Job.LinesPerInch = PitchFor(Lines, UsableInches(SheetHeight), LeastLinesPerInch, DensestLinesPerInch);
-    Job.CharactersPerInch = PitchFor(Columns, UsableInches(SheetWidth), LeastCharactersPerInch, DensestCharactersPerInch);
-    Job.Readable = Job.LinesPerInch <= MostLinesPerInch && Job.CharactersPerInch <= MostCharactersPerInch;
+    Job.LinesPerInch = LinesPerInchFor(Lines, SheetHeight);
+    Job.CharactersPerInch = CharactersPerInchFor(Columns, SheetWidth);
+    Job.Readable = TextFitsSheetReadably(Lines, Columns, SheetWidth, SheetHeight);
     return Job;
 }
 
 TextPrinterJob MakeTextPrinterJob(std::string_view Bytes) {
     return MakeTextPrinterJob(Bytes, A4WidthPoints, LetterHeightPoints);
-}
-
-bool TextFitsSheetReadably(int Lines, int Columns, double SheetWidth, double SheetHeight) {
-    return PitchFor(Lines, UsableInches(SheetHeight), LeastLinesPerInch, DensestLinesPerInch) <= MostLinesPerInch &&
-           PitchFor(Columns, UsableInches(SheetWidth), LeastCharactersPerInch, DensestCharactersPerInch) <=
-               MostCharactersPerInch;
 }
 
 bool PrinterEncodingConvertible(const std::string& Encoding) {

@@ -166,8 +166,8 @@ enum class SettingsFileState { Read, Missing, Unreadable, Damaged, TooLarge };
 // defaults; one that was read and not taken (damaged, or too large to be
 // one) is replaced at the next save, and the user is told so.
 static SettingsFileState FileState = SettingsFileState::Missing;
-// Whether the last save wrote the file, and if not, why.
 static int LoadError = 0;  // why an unreadable file was not read
+// Whether the last save wrote the file, and if not, why.
 static bool SettingsReplaced = false;
 static std::string NotSavedReason;
 

@@ -70,6 +70,11 @@ static std::vector<char32_t> DecodeUtf8(std::string_view Text) {
     return Points;
 }
 
+static std::string FileBytes(const std::string& Path) {
+    std::ifstream File(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+}
+
 static unsigned Big16(const std::string& Font, std::size_t At) {
     if (At + 2 > Font.size()) return 0;
     return (static_cast<unsigned char>(Font[At]) << 8) | static_cast<unsigned char>(Font[At + 1]);
@@ -80,8 +85,7 @@ static uint32_t Big32(const std::string& Font, std::size_t At) { return (Big16(F
 // Character -> glyph number, from the font's Unicode character map (a
 // Windows Unicode subtable of format 4). Empty when the font has none.
 static std::map<char32_t, char32_t> GlyphsOfCharacters(const std::string& FontPath) {
-    std::ifstream File(FontPath, std::ios::binary);
-    std::string Font((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    const std::string Font = FileBytes(FontPath);
     std::map<char32_t, char32_t> Glyphs;
     std::size_t Cmap = 0;
     for (unsigned Table = 0, Tables = Big16(Font, 4); Table < Tables; ++Table)
@@ -326,8 +330,7 @@ TEST_F(PrintFilters, TroubleOnTheQueueBringsThePrinterProblem) {
     const std::string Unreachable = Server.Dir + "/unreachable";
     std::ofstream(Unreachable) << "#!/bin/sh\necho 'WARNING: The printer is unreachable at this time.' >&2\nsleep 60\n";
     std::filesystem::permissions(Unreachable, std::filesystem::perms(0755));
-    std::ifstream PassThrough(Server.Dir + "/kivora-test.ppd");
-    std::string Driver((std::istreambuf_iterator<char>(PassThrough)), std::istreambuf_iterator<char>());
+    std::string Driver = FileBytes(Server.Dir + "/kivora-test.ppd");
     const std::size_t Filter = Driver.find("0 gziptoany");
     ASSERT_NE(Filter, std::string::npos);
     std::ofstream(Unreachable + ".ppd") << Driver.replace(Filter + 2, 9, Unreachable);
@@ -416,8 +419,7 @@ TEST_F(PrintFilters, CodesNeverReachAQueueThatTakesNoRawBytes) {
         EXPECT_TRUE(PdfStartsWith(Reading, NoticeBox[0])) << Reading.Shown;
         EXPECT_TRUE(PdfHolds(Reading, "Kivora (tm) report for " + NameInUtf8)) << Reading.Shown;
         EXPECT_TRUE(PdfHolds(Reading, ExampleWeekLine)) << Reading.Shown;
-        std::ifstream File(Case.Output, std::ios::binary);
-        const std::string Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        const std::string Bytes = FileBytes(Case.Output);
         EXPECT_EQ(Bytes.find("\x1b\x12"), std::string::npos) << "the codes reached the printer";
         EXPECT_NE(Bytes.find("%PDF-"), std::string::npos) << "not a PDF";
     }
@@ -451,8 +453,7 @@ TEST_F(PrintFilters, ATextOnlyPrinterGetsOneSheetOfAtMost80Columns) {
         EXPECT_TRUE(PrintOnce(Session)) << ScreenDump(Session);
         EndAtMenu(Session);
         ASSERT_TRUE(WaitForQueueDone("kivora-text"));
-        std::ifstream File(Server.OutputOf("text"), std::ios::binary);
-        const std::string Paper((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        const std::string Paper = FileBytes(Server.OutputOf("text"));
         EXPECT_NE(Paper.find("Kivora (tm) report for " + Case.Name), std::string::npos) << Paper;
         EXPECT_NE(Paper.find(ExampleWeekLine), std::string::npos) << Paper;
         EXPECT_NE(Paper.find(MonthTexts[2][0]), std::string::npos) << Paper;
@@ -560,11 +561,6 @@ TEST_F(PrintFilters, AHaltedTextPrintIsOnePageOfWhatCameBefore) {
 
 // ---- keys during the watch, double presses and the printer check ----
 
-static std::string FileBytes(const std::string& Path) {
-    std::ifstream File(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-}
-
 TEST_F(PrintFilters, AKeyWhileASlowPrinterPrintsAsksToHalt) {
     struct SlowCase {
         const char* Name;
@@ -663,7 +659,7 @@ TEST_F(PrintFilters, ThePrinterCheckTellsAHeldInstanceAndAStoppedJobOfOurs) {
         EXPECT_NE(Output.find("Not ready:"), std::string::npos) << Output;
         EXPECT_NE(Output.find("exit 4\n"), std::string::npos) << Output;
         std::string Joined = Output;
-        for (std::size_t At; (At = Joined.find("\n              ")) != std::string::npos;) Joined.replace(At, 15, " ");
+        for (std::size_t At; (At = Joined.find("\n              ")) != std::string::npos;) Joined.replace(At, 15, 1, ' ');
         for (const std::string& Words : Case.Says) EXPECT_NE(Joined.find(Words), std::string::npos) << Output;
     }
     std::filesystem::remove(Server.Dir + "/.cups/lpoptions");

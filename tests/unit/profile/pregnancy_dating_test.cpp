@@ -48,6 +48,7 @@ TEST(PregnancyDating, EachKindOfDateGivesItsStart) {
     EXPECT_EQ(StartFromTransfer(Day(2026, 3, 20), 3), Day(2026, 3, 17));  // due 2026-12-08
     EXPECT_EQ(StartFromTransfer(Day(2026, 3, 20), 6), Day(2026, 3, 14));
     EXPECT_EQ(StartFromDueDate(Day(2026, 11, 19)), Day(2026, 2, 26));
+    EXPECT_EQ(DueDateFromStart(Day(2026, 2, 26)), Day(2026, 11, 19));
     EXPECT_EQ(StartFromScan(Day(2026, 5, 1), 78), Day(2026, 2, 26));  // LMP-equivalent 2026-02-12
     EXPECT_TRUE(IsEmbryoAge(3) && IsEmbryoAge(5) && IsEmbryoAge(6));
     EXPECT_FALSE(IsEmbryoAge(4) || IsEmbryoAge(2) || IsEmbryoAge(7) || IsEmbryoAge(0));
