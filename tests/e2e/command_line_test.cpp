@@ -225,8 +225,8 @@ std::string ReadWhole(const std::string& Path) {
     return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
 }
 
-// The exit statuses as --help lists them, and the same list in the README
-// (blanks and line breaks aside) and in the manual page (one entry each).
+// The exit statuses as --help lists them, and the same statuses in the
+// manual page (one entry each), the reference that the README points to.
 std::string Collapsed(const std::string& Text) {
     std::string Out;
     for (char Char : Text) {
@@ -237,15 +237,12 @@ std::string Collapsed(const std::string& Text) {
     return Out;
 }
 
-TEST(CommandLineHelp, ExitStatusesAreListedAsInTheReadmeAndTheManualPage) {
+TEST(CommandLineHelp, ExitStatusesAreListedAsInTheManualPage) {
     CommandDirectory Directory;
     CommandResult Help = RunCommand(Directory.Path, {"--help"});
     std::size_t Start = Help.Out.find("Exit status: ");
     ASSERT_NE(Start, std::string::npos) << Help.Out;
     const std::string Statuses = Collapsed(Help.Out.substr(Start));
-    EXPECT_NE(Collapsed(ReadWhole(KIVORA_SOURCE_DIR "/README.md")).find(Statuses.substr(0, Statuses.size() - 1)),
-              std::string::npos)
-        << Statuses;
     const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
     for (const char* Status : {"0", "1", "2", "3", "4", "64", "128+n"})
         EXPECT_NE(Manual.find(std::string(".TP\n.B ") + Status + "\n"), std::string::npos) << Status;
@@ -276,22 +273,20 @@ TEST(CommandLineHelp, TheReadmeHasTheScheduleAndKivoraDir) {
 }
 
 // Every option --help lists for install (the questions and the dating
-// options) is written up in the README and in the manual page too.
-TEST(CommandLineHelp, EveryInstallOptionIsInTheReadmeAndTheManualPage) {
+// options) is written up in the manual page too.
+TEST(CommandLineHelp, EveryInstallOptionIsInTheManualPage) {
     CommandDirectory Directory;
     CommandResult Help = RunCommand(Directory.Path, {"--help"});
     const std::size_t Start = Help.Out.find("install's options");
     const std::size_t End = Help.Out.find("\nExamples:");
     ASSERT_NE(Start, std::string::npos) << Help.Out;
     ASSERT_NE(End, std::string::npos) << Help.Out;
-    const std::string Readme = ReadWhole(KIVORA_SOURCE_DIR "/README.md");
     const std::string Manual = ReadWhole(KIVORA_SOURCE_DIR "/kivora.1.in");
     int Options = 0;
     for (std::size_t Line = Help.Out.find("\n  --", Start); Line < End; Line = Help.Out.find("\n  --", Line + 1)) {
         const std::size_t NameStart = Line + 5;
         const std::string Name = Help.Out.substr(NameStart, Help.Out.find(' ', NameStart) - NameStart);
         ++Options;
-        EXPECT_NE(Readme.find("`--" + Name), std::string::npos) << "README lacks --" << Name;
         std::string ManualName;
         for (char Char : Name) ManualName += Char == '-' ? std::string("\\-") : std::string(1, Char);
         EXPECT_NE(Manual.find("\\-\\-" + ManualName), std::string::npos) << "manual lacks --" << Name;
