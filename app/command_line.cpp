@@ -243,6 +243,17 @@ static int FinishOutput(int Status) {
     return RunTimeErrorExitCode;
 }
 
+bool EnterKivoraDir(int& ExitStatus) {
+    const char* Home = std::getenv("KIVORA_DIR");
+    if (Home == nullptr || *Home == '\0') return true;
+    int Error = 0;
+    if (MakePrivateDirectory(Home, Error) && ChangeWorkingDirectory(Home, Error)) return true;
+    std::fprintf(stderr, "kivora: cannot use the directory %s (KIVORA_DIR): %s\n", FullDirectoryPath(Home).c_str(),
+                 std::strerror(Error));
+    ExitStatus = RunTimeErrorExitCode;
+    return false;
+}
+
 bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitStatus) {
     const CommandRequest Request = ReadCommandRequest(ArgumentCount, Arguments);
     if (Request.Help) {
@@ -275,15 +286,7 @@ bool RunCommandLine(int ArgumentCount, const char* const* Arguments, int& ExitSt
         }
     }
     // KIVORA_DIR keeps one profile wherever the program starts; -C wins.
-    if (const char* Home = KivoraDirInUse(Request)) {
-        int Error = 0;
-        if (!MakePrivateDirectory(Home, Error) || !ChangeWorkingDirectory(Home, Error)) {
-            std::fprintf(stderr, "kivora: cannot use the directory %s (KIVORA_DIR): %s\n",
-                         FullDirectoryPath(Home).c_str(), std::strerror(Error));
-            ExitStatus = RunTimeErrorExitCode;
-            return true;
-        }
-    }
+    if (Request.Directories.empty() && !EnterKivoraDir(ExitStatus)) return true;
     if (Request.Command.empty()) return false;
     ExitStatus = FinishOutput(RunCommand(Request));
     return true;

@@ -128,6 +128,7 @@ def main():
     text_end = max(end for start, end, name, origin in sections)
     hot = {}
     runs = {}
+    sessions = []
     with tempfile.TemporaryDirectory() as work:
         wrapper = os.path.join(work, "kivora")
         with open(wrapper, "w") as out:
@@ -149,6 +150,8 @@ def main():
                         break
             for line in seen:
                 runs[line] = runs.get(line, 0) + 1
+            if seen:
+                sessions.append(seen)
     if not hot:
         sys.exit("code_order.py: no code of %s was seen running" % binary)
     script = ("/* The code that runs in the benchmark's sessions, first in the program's\n"
@@ -158,9 +161,16 @@ def main():
     # The program's finaliser, called at every exit, would otherwise
     # be alone at the far end of the text.
     script += "    KEEP (*(SORT_NONE(.fini)))\n"
-    # What every session runs first, then what fewer of them do: a
-    # session that runs less finds its code in fewer pages.
-    for line in sorted(hot, key=lambda line: (-runs[line], line)):
+    # The smallest session's code first (the start-up, which every session
+    # begins with), then what the next smallest adds, and so on; within each,
+    # what more sessions run first. A session that runs less then finds all
+    # its code in the fewest 64 KiB spans: the start-up's fits in one.
+    sessions.sort(key=len)
+
+    def first_session(line):
+        return next(index for index, seen in enumerate(sessions) if line in seen)
+
+    for line in sorted(hot, key=lambda line: (first_session(line), -runs[line], line)):
         script += "    %s\n" % line
     script += "  }\n}\nINSERT BEFORE .text;\n"
     path = os.path.join(HERE, "code_order.ld")
