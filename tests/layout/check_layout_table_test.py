@@ -7,9 +7,9 @@ its success) with what the case expects.
 """
 
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+from check_cases import run_cases
 
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layout-table.py"
 
@@ -44,34 +44,9 @@ CASES = [
 ]
 
 
-def run_case(files, table):
-    with tempfile.TemporaryDirectory() as root:
-        for name, text in files.items():
-            path = pathlib.Path(root) / name
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-        if table is not None:
-            (pathlib.Path(root) / "docs").mkdir()
-            (pathlib.Path(root) / "docs" / "HACKING.md").write_text(table)
-        result = subprocess.run([sys.executable, str(CHECK), root], capture_output=True, text=True)
-        return result.returncode, result.stdout
-
-
 def main():
-    failures = 0
-    for name, files, table, expected in CASES:
-        status, output = run_case(files, table)
-        lines = output.splitlines()
-        if not expected:
-            good = status == 0 and not lines
-        else:
-            good = status == 1 and len(lines) == len(expected) and \
-                all(any(want in line for line in lines) for want in expected)
-        print(("ok    " if good else "FAIL  ") + name)
-        if not good:
-            failures += 1
-            print(f"      exit status {status}, output:\n" + "".join("      " + line + "\n" for line in lines))
-    return 1 if failures else 0
+    return run_cases(CHECK, [(name, files if table is None else {**files, "docs/HACKING.md": table}, expected)
+                             for name, files, table, expected in CASES])
 
 
 if __name__ == "__main__":
