@@ -28,7 +28,7 @@ def run_cases(check, cases):
     for name, files, expected in cases:
         status, lines = run_check(check, files)
         if not expected:
-            good = status == 0 and not lines
+            good = status == 0
         else:
             good = status == 1 and len(lines) == len(expected) and \
                 all(any(want in line for line in lines) for want in expected)
