@@ -25,6 +25,7 @@
 #include "app/main_menu.h"
 #include "app/printer_command.h"
 #include "app/schedule_command.h"
+#include "app/usage_error.h"
 #include "app/when_command.h"
 #include "profile/pregnancy_record.h"
 #include "profile/pregnancy_start.h"
@@ -136,11 +137,6 @@ static std::string FullDirectoryPath(const std::string& Directory) {
 static const char* KivoraDirInUse(const CommandRequest& Request) {
     const char* Home = std::getenv("KIVORA_DIR");
     return Request.Directories.empty() && Home != nullptr && *Home != '\0' ? Home : nullptr;
-}
-
-static int UsageError(const std::string& Problem) {
-    std::fprintf(stderr, "kivora: %s\nTry 'kivora --help'.\n", Problem.c_str());
-    return UsageExitCode;
 }
 
 // "YYYY-MM-DD" made today's date for this run; false when it is not a date

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "app/usage_error.h"
 #include "calendar/ascii_case.h"
 #include "calendar/date_format.h"
 #include "calendar/iso_date.h"
@@ -239,9 +240,8 @@ int RunInstallCommand(const InstallAnswers& Answers) {
     ApplyProfileAnswers(Answers, Record);
     std::string Decision, Problem;
     if (!ApplyDatingAnswers(Answers.Dating, TodaySerial(), Record, Decision, Problem)) {
-        // Wrong arguments, as the usage errors say them; nothing is written.
-        std::fprintf(stderr, "kivora: %s\nTry 'kivora --help'.\n", Problem.c_str());
-        return UsageExitCode;
+        // Wrong arguments; nothing is written.
+        return UsageError(Problem);
     }
     Problem = DateProblem(Record);
     if (!Problem.empty()) {
