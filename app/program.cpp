@@ -10,6 +10,7 @@
 #include "app/main_menu.h"
 #include "app/set_today.h"
 #include "console/cell_screen.h"
+#include "console/keyboard.h"
 #include "system/exit_statuses.h"
 #include "system/file_leftovers.h"
 #include "system/printer.h"
@@ -42,6 +43,9 @@ static void StartProfile() {
     LoadPregnancyRecord();
 }
 
+// What killed saves left beside either file, in one pass over the directory.
+static void RemoveLeftovers() { RemoveLeftoverTemporaryFiles({SettingsFileName, PregnancyFileName}); }
+
 static void RunCommand(uint8_t Key) {
     switch (Key) {
     case 'T':
@@ -71,10 +75,11 @@ int RunProgram() {
     if (!BackendStart()) return TerminalUnusableExitCode;
     ResetCellScreen();
     StartPrinterPort();
-    // What killed saves left beside either file, in one pass over the directory.
-    RemoveLeftoverTemporaryFiles({SettingsFileName, PregnancyFileName});
     StartInterfaceServices();
     StartProfile();
+    // Nothing is saved before the first key, so the sweep waits until the
+    // main menu is on the screen.
+    RunOnceThePageIsShown(RemoveLeftovers);
 
     Quit = false;
     while (!Quit) {

@@ -1,5 +1,5 @@
 /* The code that runs in the benchmark's sessions, first in the program's
-   text (written by bench/code_order.py; 261 input sections, 122995 bytes). */
+   text (written by bench/code_order.py; 267 input sections, 127557 bytes). */
 SECTIONS
 {
   .text.first :
@@ -16,6 +16,7 @@ SECTIONS
     *libkivora_app.a:program.cpp.o(.text._Z10RunProgramv)
     *libkivora_app.a:program.cpp.o(.text._Z13SaveStartDatev)
     *libkivora_app.a:program.cpp.o(.text._Z16RestoreStartDatev)
+    *libkivora_app.a:program.cpp.o(.text._ZL15RemoveLeftoversv)
     *libkivora_calendar.a:date_format.cpp.o(.text._Z14SystemDateTextB5cxx11v)
     *libkivora_calendar.a:date_format.cpp.o(.text._Z15ReorderDateTextB5cxx11St17basic_string_viewIcSt11char_traitsIcEES2_)
     *libkivora_calendar.a:date_format.cpp.o(.text._Z18FormatCalendarDateB5cxx11v)
@@ -65,6 +66,7 @@ SECTIONS
     *libkivora_console.a:keyboard.cpp.o(.text._Z10DeliverKey5PcKeyb)
     *libkivora_console.a:keyboard.cpp.o(.text._Z10KeyPressedv)
     *libkivora_console.a:keyboard.cpp.o(.text._Z15PasteInProgressv)
+    *libkivora_console.a:keyboard.cpp.o(.text._Z21RunOnceThePageIsShownPFvvE)
     *libkivora_console.a:keyboard.cpp.o(.text._Z7PushKeyh)
     *libkivora_console.a:keyboard.cpp.o(.text._Z7ReadKeyv)
     *libkivora_console.a:keyboard.cpp.o(.text._ZL14DropPastedKeysv)
@@ -74,6 +76,7 @@ SECTIONS
     *libkivora_console.a:keyboard.cpp.o(.text.startup._GLOBAL__sub_I_keyboard.cpp)
     *libkivora_console.a:row_fit.cpp.o(.text._Z11FitPageRowsRA4000_Khibi)
     *libkivora_console.a:row_fit.cpp.o(.text._Z13TerminalRowOfRK6RowFiti)
+    *libkivora_console.a:terminal_parameters.cpp.o(.text._Z19FillPlainParametersPKciiiRNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *libkivora_profile.a:pregnancy_record.cpp.o(.text._Z19LoadPregnancyRecordv)
     *libkivora_report.a:report_device.cpp.o(.text._Z16StartPrinterPortv)
     *libkivora_report.a:report_text_sink.cpp.o(.text.startup._GLOBAL__sub_I_report_text_sink.cpp)
@@ -155,15 +158,13 @@ SECTIONS
     *terminal_ncurses_output.cpp.o(.text._Z7GlyphOfh)
     *terminal_ncurses_output.cpp.o(.text._Z9SendGlyphh)
     *terminal_ncurses_output.cpp.o(.text._ZL12ExpandStringPKciii)
-    *terminal_ncurses_output.cpp.o(.text._ZL14AppendToOutputi)
     *terminal_ncurses_output.cpp.o(.text._ZL19PutToStandardOutputi)
     *terminal_ncurses_output.cpp.o(.text._ZL9ExpansionPKciii)
     *terminal_ncurses_output.cpp.o(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
     *terminal_ncurses_output.cpp.o(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEED2Ev)
-    *terminal_ncurses_output.cpp.o(.text.__tcf_0)
     *terminal_ncurses_output.cpp.o(.text.startup._GLOBAL__sub_I_terminal_ncurses_output.cpp)
-    *libkivora_system.a:file_reading.cpp.o(.text._Z11NewFileModeRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *libkivora_profile.a:pregnancy_record.cpp.o(.text._Z22DefaultPregnancyRecordv)
+    *libkivora_system.a:file_reading.cpp.o(.text._Z11NewFileModeRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *libkivora_system.a:file_reading.cpp.o(.text._Z13CreateNewFilePKcRi)
     *libkivora_calendar.a:date_format.cpp.o(.text._Z11TodaySerialv)
     *libkivora_calendar.a:date_serial.cpp.o(.text._Z10IsLeapYears)
@@ -184,6 +185,13 @@ SECTIONS
     *libkivora_profile.a:pregnancy_record.cpp.o(.text._Z14MotherNameTextB5cxx11RK15PregnancyRecord)
     *libkivora_profile.a:pregnancy_start.cpp.o(.text._Z22PregnancyStartIsUsabled)
     *libkivora_system.a:file_reading.cpp.o(.text._Z6ReadAtiPvml)
+    *libkivora_system.a:number_text.cpp.o(.text._Z16ParseWholeNumberSt17basic_string_viewIcSt11char_traitsIcEERiS3_)
+    *libkivora_ui.a:settings.cpp.o(.text._Z16ColourIsReadables)
+    *libkivora_ui.a:settings.cpp.o(.text._Z16ReadSettingsTextSt17basic_string_viewIcSt11char_traitsIcEER14SettingsRecord)
+    *libkivora_ui.a:settings.cpp.o(.text._ZL10ReadNumberRN12_GLOBAL__N_114SettingsReaderE)
+    *libkivora_ui.a:settings.cpp.o(.text._ZL12StartReadingSt17basic_string_viewIcSt11char_traitsIcEE)
+    *libkivora_ui.a:settings.cpp.o(.text._ZL14SkipRestOfLineRN12_GLOBAL__N_114SettingsReaderE)
+    *libkivora_ui.a:settings.cpp.o(.text._ZL8ReadTextRN12_GLOBAL__N_114SettingsReaderEm)
     *libkivora_calendar.a:date_format.cpp.o(.text._Z16SerialToDateTextB5cxx11d)
     *libkivora_calendar.a:date_format.cpp.o(.text._Z11WeekdayNameB5cxx11d)
     *libkivora_calendar.a:date_format.cpp.o(.text._Z17WeekdayNumberNameB5cxx11i)
@@ -258,14 +266,12 @@ SECTIONS
     *libkivora_profile.a:installation.cpp.o(.text._ZL8AskYesNoRK18InstallationScreenRh)
     *libkivora_profile.a:installation.cpp.o(.text._ZL9AskColourRA3_KPKcsRs)
     *libkivora_profile.a:installation.cpp.o(.text._ZL9AskNumberRK18InstallationScreenRs)
-    *libkivora_system.a:number_text.cpp.o(.text._Z16ParseWholeNumberSt17basic_string_viewIcSt11char_traitsIcEERiS3_)
     *libkivora_ui.a:field_buffer.cpp.o(.text._Z10NumberTextB5cxx11si)
     *libkivora_ui.a:field_buffer.cpp.o(.text._Z15LoadNumberFieldR11FieldBuffersi)
     *libkivora_ui.a:field_buffer.cpp.o(.text._Z18ConvertNumberFieldR11FieldBuffersRs)
     *libkivora_ui.a:field_buffer.cpp.o(.text._Z20NumberFieldIsOneWordR11FieldBuffer)
     *libkivora_ui.a:field_buffer.cpp.o(.text._ZL11LeftJustifyR11FieldBuffer)
     *libkivora_ui.a:field_editor.cpp.o(.text._Z9EditFieldRssS_)
-    *libkivora_ui.a:settings.cpp.o(.text._Z16ColourIsReadables)
   }
 }
 INSERT BEFORE .text;

@@ -145,6 +145,12 @@ static std::string ExampleProfile(bool WithLmpDate) {
     return PregnancyFile(Fields);
 }
 
+// The files of a parent who has installed: the profile and the settings as
+// the installation saves them (the default colours and margins).
+static std::vector<TestFile> ReturningFiles(bool WithLmpDate) {
+    return {{"kivora.dat", ExampleProfile(WithLmpDate)}, {"Kivora.DEF", SettingsFile(1, 3, "")}};
+}
+
 static const char* const ReportDate = "";
 
 // ---------------------------------------------------------------------------
@@ -386,7 +392,7 @@ static std::string PageText(TerminalSession& Session) {
 // The complete on-screen report: V, a key at every page prompt, then End.
 static void ReportKivora() {
     TerminalSession Session;
-    TerminalOptions Options = SessionOptions(KivoraPath, {}, ReportDate, {{"kivora.dat", ExampleProfile(false)}});
+    TerminalOptions Options = SessionOptions(KivoraPath, {}, ReportDate, ReturningFiles(false));
     if (!StartAndWait(Session, Options, KivoraMenuShown, nullptr))
         return ReportFailure("kivora report: menu", Session);
     std::vector<std::string> Pages;
@@ -456,7 +462,7 @@ static int InstallationScreens = 0;
 static void InstallKivora(bool Escape) {
     const char* Scenario = Escape ? "kivora installation (Esc)" : "kivora installation (Enter)";
     TerminalSession Session;
-    TerminalOptions Options = SessionOptions(KivoraPath, {}, ReportDate, {{"kivora.dat", ExampleProfile(true)}});
+    TerminalOptions Options = SessionOptions(KivoraPath, {}, ReportDate, ReturningFiles(true));
     if (!StartAndWait(Session, Options, KivoraMenuShown, nullptr))
         return ReportFailure(Scenario, Session);
     SendBytes(Session, "I");

@@ -82,11 +82,24 @@ static void DropPastedKeys() {
     while (!KeyQueue.empty() && KeyQueue.front().Source != KeySource::Typed) KeyQueue.pop_front();
 }
 
+static void (*WorkOnceShown)() = nullptr;
+
+void RunOnceThePageIsShown(void (*Work)()) { WorkOnceShown = Work; }
+
+// The page goes to the terminal, then the work that was waiting for it runs.
+static void PresentPage() {
+    BackendPresent();
+    if (void (*Work)() = WorkOnceShown) {
+        WorkOnceShown = nullptr;
+        Work();
+    }
+}
+
 bool KeyPressed() {
     CheckBreak();
     DropPastedKeys();
     if (KeyQueue.empty()) {
-        BackendPresent();
+        PresentPage();
         BackendFetchKeys(false);
         CheckBreak();
         DropPastedKeys();
@@ -100,7 +113,7 @@ static QueuedKey TakeKey(bool TakePasted) {
     for (;;) {
         if (!TakePasted) DropPastedKeys();
         if (!KeyQueue.empty()) break;
-        BackendPresent();
+        PresentPage();
         BackendFetchKeys(true);
         CheckBreak();
     }

@@ -34,6 +34,11 @@ uint8_t ReadKeyOrPasted(KeySource& Source);
 std::string ReadLine();
 // Drops every key that is waiting, without looking at the terminal again.
 void DiscardQueuedKeys();
+// Work that can wait until the page is on the screen: it runs once, at the
+// next key read or key-waiting test, after the page has been drawn and before
+// any key is taken (so before anything a key could start). A second call
+// before then replaces the first.
+void RunOnceThePageIsShown(void (*Work)());
 
 // Called by the back ends for each key they translate.
 void PushKey(uint8_t Char);

@@ -7,6 +7,7 @@
 // terminal is collected in TerminalOutput and written once per update.
 // Terminal rows and columns are 0-based; the cell page's are 1-based.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "console/break_signals.h"
 #include "console/code_page_437.h"
+#include "console/terminal_parameters.h"
 #include "console/terminal_ncurses_state.h"
 
 #define NCURSES_WIDECHAR 1
@@ -37,8 +39,16 @@ static int AppendToOutput(int Char) {
     return Char;
 }
 
+// Only padding ($<...>) needs the library's output routine; any other string
+// goes out as it stands, which is what that routine would send.
+static bool HasPadding(const char* String) { return std::strstr(String, "$<") != nullptr; }
+
 void SendString(const char* String) {
-    if (String) tputs(String, 1, AppendToOutput);
+    if (String == nullptr) return;
+    if (HasPadding(String))
+        tputs(String, 1, AppendToOutput);
+    else
+        TerminalOutput += String;
 }
 
 // A stalled terminal (flow control, a full pseudo-terminal) is waited for,
@@ -65,18 +75,22 @@ void FlushTerminalOutput() {
 
 // The cursor-move module expands parameterised strings through this. It
 // weighs every way of making each move, so the same few strings come back
-// with the same parameters again and again; tiparm and tputs cost many times
-// a look-up, so each expansion with at most one parameter is kept, in a table
-// with a slot for each string and parameter (the newest kept where two
-// meet). The absolute address (two parameters) goes to a different cell at
-// nearly every move and is not kept. The description's strings stay where
-// they are for the whole run; they are told apart by the order they were
-// first asked for, so that the table fills the same way at every run.
+// with the same parameters again and again. A plain string (no padding, no
+// arithmetic: terminal_parameters.h) is filled in directly. For the rest,
+// tiparm and tputs cost many times a look-up, so each expansion with at most
+// one parameter is kept, in a table with a slot for each string and parameter
+// (the newest kept where two meet). The absolute address (two parameters)
+// goes to a different cell at nearly every move and is not kept. The
+// description's strings stay where they are for the whole run; they are told
+// apart by the order they were first asked for, so that the table fills the
+// same way at every run. The table needs no constructing: its pages are
+// touched only once a slot is used.
 struct KeptExpansion {
-    int String = -1;
-    int ParameterCount = 0;
-    int Parameter = 0;
-    std::string Bytes;
+    int String;  // the string's number + 1; 0: an empty slot
+    int ParameterCount;
+    int Parameter;
+    uint8_t Length;
+    char Bytes[19];
 };
 static KeptExpansion KeptExpansions[256];
 static const char* KeptStrings[16];
@@ -99,14 +113,25 @@ static std::string Expansion(const char* String, int ParameterCount, int First, 
 }
 
 static std::string ExpandString(const char* String, int ParameterCount, int First, int Second) {
+    if (ParameterCount == 0 && !HasPadding(String)) return String;
+    std::string Plain;
+    if (ParameterCount > 0 && FillPlainParameters(String, ParameterCount, First, Second, Plain)) return Plain;
     int Number = ParameterCount <= 1 ? KeptStringNumber(String) : -1;
     if (Number < 0) return Expansion(String, ParameterCount, First, Second);
     int Parameter = ParameterCount == 1 ? First : 0;
     auto Slot = static_cast<unsigned>(Number * 61 + Parameter) % (sizeof KeptExpansions / sizeof KeptExpansions[0]);
     KeptExpansion& Kept = KeptExpansions[Slot];
-    if (Kept.String != Number || Kept.ParameterCount != ParameterCount || Kept.Parameter != Parameter)
-        Kept = {Number, ParameterCount, Parameter, Expansion(String, ParameterCount, First, Second)};
-    return Kept.Bytes;
+    if (Kept.String == Number + 1 && Kept.ParameterCount == ParameterCount && Kept.Parameter == Parameter)
+        return std::string(Kept.Bytes, Kept.Length);
+    std::string Bytes = Expansion(String, ParameterCount, First, Second);
+    if (Bytes.size() <= sizeof Kept.Bytes) {
+        Kept.String = Number + 1;
+        Kept.ParameterCount = ParameterCount;
+        Kept.Parameter = Parameter;
+        Kept.Length = static_cast<uint8_t>(Bytes.size());
+        std::memcpy(Kept.Bytes, Bytes.data(), Bytes.size());
+    }
+    return Bytes;
 }
 
 void SendWithParameter(const char* String, int Parameter) {

@@ -91,3 +91,32 @@ TEST_F(KeyWaitsTest, CursorHiddenWhileWaitingAndGivenBackAfter) {
     ShowCursor();
     EXPECT_EQ(ConsoleCursorShape, 0x0B0C);
 }
+
+namespace {
+int WorkRuns = 0;
+int PresentsBeforeWork = -1;
+bool KeysUnreadAtWork = false;
+void NoteWork() {
+    ++WorkRuns;
+    PresentsBeforeWork = HeadlessPresentCount;
+    KeysUnreadAtWork = !HeadlessScriptEmpty();
+}
+}  // namespace
+
+TEST_F(KeyWaitsTest, WorkWaitingForThePageRunsOnceAfterItIsDrawnAndBeforeAnyKeyIsTaken) {
+    for (bool Polling : {false, true}) {
+        HeadlessReset();
+        WorkRuns = 0;
+        RunOnceThePageIsShown(NoteWork);
+        if (Polling) {
+            HeadlessTypeAhead("a");
+            EXPECT_TRUE(KeyPressed());
+        }
+        HeadlessKeys("b");
+        EXPECT_EQ(ReadKey(), Polling ? 'a' : 'b');
+        ReadKey();
+        EXPECT_EQ(WorkRuns, 1) << Polling;
+        EXPECT_EQ(PresentsBeforeWork, 1) << Polling;
+        EXPECT_TRUE(KeysUnreadAtWork) << Polling;
+    }
+}
