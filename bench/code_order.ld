@@ -1,5 +1,5 @@
 /* The code that runs in the benchmark's sessions, first in the program's
-   text (written by bench/code_order.py; 267 input sections, 127557 bytes). */
+   text (written by bench/code_order.py; 267 input sections, 126482 bytes). */
 SECTIONS
 {
   .text.first :

@@ -84,9 +84,9 @@ static Measure Measures[MeasureCount] = {
     {"CPU: session with complete report", "ms", TargetKind::None, 0, Program::Dialog, {}, {}},
     {"CPU: installation, Esc at screen 1", "ms", TargetKind::None, 0, Program::Dialog, {}, {}},
     {"CPU: installation, Enter throughout", "ms", TargetKind::None, 0, Program::Dialog, {}, {}},
-    {"peak RSS: start-up session", "KiB", TargetKind::RatioAtMost, 0.9, Program::Dialog, {}, {}},
-    {"peak RSS: report session", "KiB", TargetKind::RatioAtMost, 0.9, Program::Dialog, {}, {}},
-    {"peak RSS: full installation", "KiB", TargetKind::RatioAtMost, 0.9, Program::Dialog, {}, {}},
+    {"peak RSS: start-up session", "KiB", TargetKind::RatioAtMost, 0.85, Program::Dialog, {}, {}},
+    {"peak RSS: report session", "KiB", TargetKind::RatioAtMost, 0.85, Program::Dialog, {}, {}},
+    {"peak RSS: full installation", "KiB", TargetKind::RatioAtMost, 0.85, Program::Dialog, {}, {}},
     {"peak RSS: start-up session", "KiB", TargetKind::None, 0, Program::Floor, {}, {}},
 };
 
@@ -562,7 +562,7 @@ static std::string FindOnPath(const std::string& Name) {
 static const char* TargetText(const Measure& Item, char* Buffer, std::size_t Size) {
     switch (Item.Kind) {
     case TargetKind::RatioAtMost:
-        std::snprintf(Buffer, Size, "ratio <= %.1f", Item.Limit);
+        std::snprintf(Buffer, Size, "ratio <= %.2f", Item.Limit);
         break;
     case TargetKind::KivoraAtMost:
         std::snprintf(Buffer, Size, "kivora <= %.0f", Item.Limit);

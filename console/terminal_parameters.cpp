@@ -3,40 +3,35 @@
 
 #include <charconv>
 #include <cstddef>
-#include <cstring>
 
 bool FillPlainParameters(const char* String, int ParameterCount, int First, int Second, std::string& Out) {
     if (String == nullptr) return false;
     int Parameters[2] = {First, Second};
-    const std::size_t Start = Out.size();
-    for (const char* At = String;;) {
-        // The literal bytes up to the next '%' or '$' go out as they are.
-        std::size_t Literal = std::strcspn(At, "%$");
-        Out.append(At, Literal);
-        At += Literal;
-        if (*At == '$') {
-            if (At[1] == '<') break;  // padding: the library's
-            Out += *At++;
+    // Filled in here first; a string too long for it is the library's too.
+    char Filled[64];
+    char* To = Filled;
+    char* const End = Filled + sizeof Filled - 12;  // room for one more number
+    for (const char* At = String; *At; ++At) {
+        if (To >= End) return false;
+        if (*At == '$' && At[1] == '<') return false;  // padding: the library's
+        if (*At != '%') {
+            *To++ = *At;
             continue;
         }
-        if (*At == 0) return true;
-        if (At[1] == '%') {
-            Out += '%';
-            At += 2;
-        } else if (At[1] == 'i') {
+        ++At;
+        if (*At == '%') {
+            *To++ = '%';
+        } else if (*At == 'i') {
             ++Parameters[0];
             ++Parameters[1];
-            At += 2;
-        } else if (At[1] == 'p' && At[2] >= '1' && At[2] <= '2' && At[2] - '0' <= ParameterCount && At[3] == '%' &&
-                   At[4] == 'd') {
-            char Digits[16];
-            auto Result = std::to_chars(Digits, Digits + sizeof Digits, Parameters[At[2] - '1']);
-            Out.append(Digits, static_cast<std::size_t>(Result.ptr - Digits));
-            At += 5;
+        } else if (At[0] == 'p' && At[1] >= '1' && At[1] <= '2' && At[1] - '0' <= ParameterCount && At[2] == '%' &&
+                   At[3] == 'd') {
+            To = std::to_chars(To, End + 12, Parameters[At[1] - '1']).ptr;
+            At += 3;
         } else {
-            break;
+            return false;
         }
     }
-    Out.resize(Start);
-    return false;
+    Out.append(Filled, static_cast<std::size_t>(To - Filled));
+    return true;
 }

@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"PushNotPrinted", "%p1%p2%d", 2, 1, 2, false, ""},
         FillCase{"PercentAtTheEnd", "\033[%", 1, 1, 0, false, ""},
         FillCase{"PushAtTheEnd", "\033[%p1", 1, 1, 0, false, ""},
-        FillCase{"NoString", nullptr, 1, 1, 0, false, ""}),
+        FillCase{"NoString", nullptr, 1, 1, 0, false, ""},
+        FillCase{"LongerThanAnyMove",
+                 "\033]0;a title far longer than any cursor move a terminal sends, %p1%d\007", 1, 1, 0, false, ""}),
     NamedAfterCase());
 
 // The parameterised strings the program sends, by the number of parameters it gives them.
