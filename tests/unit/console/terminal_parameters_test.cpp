@@ -4,6 +4,8 @@
 // byte with what the library writes for it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -89,10 +91,13 @@ std::vector<std::string> DatabaseTypes() {
     return Types;
 }
 
-TEST(FillPlainParameters, WritesWhatTheTerminalLibraryWritesForEveryPlainStringOfTheDatabase) {
+// Every plain string of every description, with a range of parameters,
+// against the library; the mismatches on standard error. Ends the process:
+// 0 when all agree and enough were compared.
+[[noreturn]] void CompareWithTheLibrary() {
     std::vector<std::string> Types = DatabaseTypes();
-    ASSERT_FALSE(Types.empty()) << "no terminal database on this machine";
     int Compared = 0;
+    int Mismatches = 0;
     for (const std::string& Type : Types) {
         int Error = 0;
         if (setupterm(Type.c_str(), -1, &Error) != OK) continue;
@@ -105,15 +110,26 @@ TEST(FillPlainParameters, WritesWhatTheTerminalLibraryWritesForEveryPlainStringO
                     if (!FillPlainParameters(String, Wanted.ParameterCount, First, Second, Plain)) continue;
                     const char* Library =
                         Wanted.ParameterCount == 1 ? tiparm(String, First) : tiparm(String, First, Second);
-                    ASSERT_NE(Library, nullptr) << Type << ' ' << Wanted.Name;
-                    EXPECT_EQ(Plain, Library) << Type << ' ' << Wanted.Name << ' ' << First << ' ' << Second;
+                    if (Library == nullptr || Plain != Library) {
+                        std::fprintf(stderr, "%s %s %d %d differs\n", Type.c_str(), Wanted.Name, First, Second);
+                        ++Mismatches;
+                    }
                     ++Compared;
                 }
         }
         del_curterm(cur_term);
     }
+    std::fprintf(stderr, "compared %d strings, %d differ\n", Compared, Mismatches);
     // xterm's cursor moves alone are several hundred.
-    EXPECT_GT(Compared, 300);
+    std::_Exit(Mismatches == 0 && Compared > 300 ? 0 : 1);
+}
+
+// In a process of its own: the library keeps what it read for a description
+// it refuses (a hard-copy one, say) where nothing can free it, which a leak
+// checker would count against the test.
+TEST(FillPlainParameters, WritesWhatTheTerminalLibraryWritesForEveryPlainStringOfTheDatabase) {
+    ASSERT_FALSE(DatabaseTypes().empty()) << "no terminal database on this machine";
+    EXPECT_EXIT(CompareWithTheLibrary(), testing::ExitedWithCode(0), "compared [0-9]+ strings, 0 differ");
 }
 
 }  // namespace
