@@ -9,10 +9,11 @@ bool FillPlainParameters(const char* String, int ParameterCount, int First, int 
     int Parameters[2] = {First, Second};
     // Filled in here first; a string too long for it is the library's too.
     char Filled[64];
+    char* const FilledEnd = Filled + sizeof Filled;
+    constexpr int NumberRoom = 12;  // the longest int in decimal, with its sign
     char* To = Filled;
-    char* const End = Filled + sizeof Filled - 12;  // room for one more number
     for (const char* At = String; *At; ++At) {
-        if (To >= End) return false;
+        if (FilledEnd - To < NumberRoom) return false;
         if (*At == '$' && At[1] == '<') return false;  // padding: the library's
         if (*At != '%') {
             *To++ = *At;
@@ -26,7 +27,7 @@ bool FillPlainParameters(const char* String, int ParameterCount, int First, int 
             ++Parameters[1];
         } else if (At[0] == 'p' && At[1] >= '1' && At[1] <= '2' && At[1] - '0' <= ParameterCount && At[2] == '%' &&
                    At[3] == 'd') {
-            To = std::to_chars(To, End + 12, Parameters[At[1] - '1']).ptr;
+            To = std::to_chars(To, FilledEnd, Parameters[At[1] - '1']).ptr;
             At += 3;
         } else {
             return false;
